@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Builds queue-table dumps from readable field values.
+
+As a program: mkdump.py SOURCE DUMP turns a text file of records, one a
+line with its seven fields in table order (emptyQ fullQ owner count rptr
+size buffer, each a Python integer literal such as 8, -1 or 0x20001a40;
+'#' starts a comment), into the big-endian dump the target would hold.
+"""
+import struct
+import sys
+
+FIELDS = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
+
+
+def record(emptyQ=0, fullQ=0, owner=0, count=0, rptr=0, size=0, buffer=0):
+    """One 28-byte record; negative values are stored in two's complement."""
+    values = (emptyQ, fullQ, owner, count, rptr, size, buffer)
+    return struct.pack(">7I", *(v & 0xFFFFFFFF for v in values))
+
+
+def parse(text):
+    dump = b""
+    for number, line in enumerate(text.splitlines(), 1):
+        words = line.split("#", 1)[0].split()
+        if not words:
+            continue
+        if len(words) != len(FIELDS):
+            raise ValueError(f"line {number}: {len(words)} fields, want {len(FIELDS)}")
+        dump += record(*(int(w, 0) for w in words))
+    return dump
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit(f"usage: {argv[0]} SOURCE DUMP")
+    with open(argv[1], encoding="utf-8") as source:
+        dump = parse(source.read())
+    with open(argv[2], "wb") as out:
+        out.write(dump)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
