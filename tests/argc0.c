@@ -7,13 +7,13 @@ extern char **environ;
 
 int main(int argc, char *argv[])
 {
-	char *none[] = { NULL };
+    char *none[] = {NULL};
 
-	if (argc != 2) {
-		fprintf(stderr, "usage: argc0 program\n");
-		return 2;
-	}
-	execve(argv[1], none, environ);
-	perror(argv[1]);
-	return 127;
+    if (argc != 2) {
+        (void)fprintf(stderr, "usage: argc0 program\n");
+        return 2;
+    }
+    execve(argv[1], none, environ);
+    perror(argv[1]);
+    return 127;
 }

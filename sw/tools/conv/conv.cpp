@@ -57,8 +57,8 @@ static_assert(sizeof(ZEPMessageQueue) == 28);
 static_assert(offsetof(ZEPMessageQueue, owner) == 8);
 static_assert(offsetof(ZEPMessageQueue, size) == 20);
 static_assert(offsetof(ZEPMessageQueue, buffer) == 24);
-static_assert(sizeof(ZEPContext) == 17 * 4);
-static_assert(sizeof(ZEPThread) == 2 * sizeof(ZEPContext) + 8 * 4);
+static_assert(sizeof(ZEPContext) == 17 * sizeof(u32));
+static_assert(sizeof(ZEPThread) == 2 * sizeof(ZEPContext) + 8 * sizeof(u32));
 
 static ZEPMessageQueue __zepQueues[64];
 static u32 nqueues;
@@ -67,8 +67,8 @@ static_assert(sizeof __zepQueues == 1792);
 static const unsigned tableSize = sizeof __zepQueues;
 
 static const char *const __processes[] = {
-    "anchor", "compass", "vq", "pz",  "lq0", "lq1", "bva", "gimlet",
-    "cav",    "jm",      "tz", "xy",  "jm",  "ueb", "hod", "mirador",
+    "anchor", "compass", "vq", "pz", "lq0", "lq1", "bva", "gimlet",
+    "cav",    "jm",      "tz", "xy", "jm",  "ueb", "hod", "mirador",
 };
 
 static_assert(sizeof __processes / sizeof __processes[0] == 16);
@@ -81,8 +81,8 @@ static void fromBigEndian()
     auto *bytes = reinterpret_cast<unsigned char *>(__zepQueues);
 
     for (std::size_t at = 0; at < sizeof __zepQueues; at += 4) {
-        u32 word = u32{bytes[at]} << 24 | u32{bytes[at + 1]} << 16 |
-                   u32{bytes[at + 2]} << 8 | u32{bytes[at + 3]};
+        u32 word = u32{bytes[at]} << 24 | u32{bytes[at + 1]} << 16 | u32{bytes[at + 2]} << 8 |
+                   u32{bytes[at + 3]};
         std::memcpy(bytes + at, &word, sizeof word);
     }
 }
@@ -95,7 +95,7 @@ static int initQueues(FILE *fp)
 {
     nqueues = static_cast<u32>(std::fread(__zepQueues, sizeof __zepQueues[0], 64, fp));
     if (nqueues == 0) {
-        if (!std::ferror(fp))
+        if (std::ferror(fp) == 0)
             std::printf("Did not find any queues in the file\n");
         return -1;
     }
@@ -144,7 +144,7 @@ static int report(const char *path)
     // read is merely buffered and still correct.
     (void)std::setvbuf(fp, nullptr, _IONBF, 0);
     if (initQueues(fp) < 0) {
-        if (!std::ferror(fp))
+        if (std::ferror(fp) == 0)
             return 0;
         std::printf("Cannot read %s: %s\n", path, std::strerror(errno));
         return 1;
@@ -157,9 +157,9 @@ static int report(const char *path)
 // is the only place left to say so.
 static int finish(int status)
 {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return status;
-    std::fprintf(stderr, "conv: cannot write standard output: %s\n", std::strerror(errno));
+    (void)std::fprintf(stderr, "conv: cannot write standard output: %s\n", std::strerror(errno));
     return 1;
 }
 
