@@ -6,8 +6,10 @@ usage: conv_test.py [--argc0 HELPER] [--windows] [TEST...] -- [EMULATOR...] CONV
 
 Everything after -- is the command that starts conv: an emulator and its
 arguments, if any, then the executable. --windows says conv is a Windows
-build, which ends its lines with CR LF and has no /dev files.
+build, which ends its lines with CR LF and has no /dev files. With
+CONV_SEEDS set to a folder, every dump a test writes is also saved there.
 """
+import hashlib
 import os
 import subprocess
 import sys
@@ -23,6 +25,7 @@ CONV = []
 ARGC0 = None
 WINDOWS = False
 TIMEOUT = 120
+SEEDS = os.environ.get("CONV_SEEDS")  # a folder to save every test dump in
 
 HEADER = b"total size = 1792\n"
 NO_QUEUES = b"Did not find any queues in the file\n"
@@ -44,6 +47,13 @@ def unix_lines(out):
     return out.replace(b"\r\n", b"\n")
 
 
+def keep(data):
+    """Saves a test's dump as a seed for the fuzzer, named by its content."""
+    name = hashlib.sha1(data).hexdigest()[:16]
+    with open(os.path.join(SEEDS, name), "wb") as f:
+        f.write(data)
+
+
 def unused(i):
     return b"Queue: %d (unused)\n" % i
 
@@ -62,6 +72,8 @@ class Case(unittest.TestCase):
         path = self.path(name)
         with open(path, "wb") as f:
             f.write(data)
+        if SEEDS:
+            keep(data)
         return path
 
     def expect(self, args, out, status=0, **kw):
