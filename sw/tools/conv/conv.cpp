@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 typedef std::uint32_t u32;
@@ -71,7 +72,7 @@ static const char *const __processes[] = {
     "cav",    "jm",      "tz", "xy", "jm",  "ueb", "hod", "mirador",
 };
 
-static_assert(sizeof __processes / sizeof __processes[0] == 16);
+static_assert(std::size(__processes) == 16);
 
 // Rewrites every 32-bit word of the table, read as big-endian bytes, in
 // the host's own order. Assembling each word from its bytes is right on
@@ -105,7 +106,7 @@ static int initQueues(FILE *fp)
 
 static const char *processName(u32 owner)
 {
-    if (owner >= sizeof __processes / sizeof __processes[0])
+    if (owner >= std::size(__processes))
         return "unknown";
     return __processes[owner];
 }
