@@ -31,11 +31,11 @@ HEADER = b"total size = 1792\n"
 NO_QUEUES = b"Did not find any queues in the file\n"
 
 
-def run(*args, stdin=None, stdout=subprocess.PIPE, cwd=None):
+def run(*args, stdin=None, cwd=None):
     """Runs conv with args; returns (status, stdout, stderr)."""
-    proc = subprocess.run(CONV + list(args), input=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, cwd=cwd, timeout=TIMEOUT)
-    return proc.returncode, unix_lines(proc.stdout or b""), proc.stderr
+    proc = subprocess.run(CONV + list(args), input=stdin, capture_output=True, cwd=cwd,
+                          timeout=TIMEOUT)
+    return proc.returncode, unix_lines(proc.stdout), proc.stderr
 
 
 def unix_lines(out):
@@ -68,8 +68,8 @@ class Case(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir.name, name)
 
-    def dump(self, data, name="dump"):
-        path = self.path(name)
+    def dump(self, data):
+        path = self.path("dump")
         with open(path, "wb") as f:
             f.write(data)
         if SEEDS:
