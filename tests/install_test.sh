@@ -17,7 +17,7 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr/local >/dev/null
 [ -f "$stage/usr/local/share/man/man1/conv.1" ] || fail "cmake --install put no man page"
 echo "install_test: cmake --install: ok"
 
-(cd "$build" && cpack -G "DEB;TGZ" >/dev/null)
+(cd "$build" && cpack >/dev/null)
 deb=$(ls "$build"/conv_*.deb)
 tar tzf "$build"/conv-*.tar.gz | grep -q '/bin/conv$' || fail "the tarball has no bin/conv"
 dpkg -i "$deb" >/dev/null
