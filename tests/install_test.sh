@@ -15,6 +15,7 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 DESTDIR=$stage cmake --install "$build" --prefix /usr/local >/dev/null
 [ -x "$stage/usr/local/bin/conv" ] || fail "cmake --install put no bin/conv"
 [ -f "$stage/usr/local/share/man/man1/conv.1" ] || fail "cmake --install put no man page"
+[ -f "$stage/usr/local/share/conv/gdb/conv.py" ] || fail "cmake --install put no GDB extension"
 echo "install_test: cmake --install: ok"
 
 (cd "$build" && cpack >/dev/null)
@@ -25,6 +26,9 @@ installed=$(command -v conv) || fail "conv is not on PATH after dpkg -i"
 (cd "$stage" && conv "$top/examples/sample.dump") | cmp - "$top/examples/sample.out" ||
     fail "$installed prints another report of the sample"
 page=$(man -w conv) || fail "man -w does not find conv's page"
+shown=$(gdb-multiarch -batch -nx -ex "source /usr/share/conv/gdb/conv.py" -ex "show conv-program")
+[ "$shown" = 'The conv program is "/usr/bin/conv".' ] ||
+    fail "the installed GDB command runs another conv: $shown"
 dpkg -r conv >/dev/null
 ! command -v conv >/dev/null || fail "conv is still on PATH after dpkg -r"
 echo "install_test: $(basename "$deb"): installed $installed and $page, ran, removed: ok"

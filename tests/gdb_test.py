@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Drives the GDB command conv as a user does: gdb-multiarch in batch mode
+against the big-endian ARM target program, live under qemu-armeb's GDB stub
+and as its ELF image alone, and against a native little-endian program.
+What GDB prints for each conv command is compared byte for byte with what
+conv prints for the same table built by mkdump.
+
+usage: gdb_test.py --extension conv.py --native ELF [--target ELF --nosym ELF]
+                   [TEST...] -- CONV
+
+--target is the target program, --nosym the same without debug information
+and without the symbol __zepQueues; they exist where arm-none-eabi-gcc does.
+Without them, gdb-multiarch or qemu-armeb, the tests are skipped (exit 77),
+but fail under CI=true, where every one must run.
+"""
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from mkdump import parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SKIPPED = 77
+TIMEOUT = 120
+MARK = "@@conv-test@@"
+
+CONV = None
+GDB = None
+EXTENSION = None
+NATIVE = None
+TARGET = None
+NOSYM = None
+
+# What target.c writes before it calls ready(): (record, field, value).
+LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0),
+               (63, "emptyQ", 0x2000FFF0)]
+FIELDS = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
+LITTLE_ENDIAN = ("conv: the target is little-endian; conv reads the table of a big-endian "
+                 "target")
+
+
+def table(name, writes=()):
+    """The 1792-byte table that tests/target/NAME.txt describes, with writes."""
+    with open(os.path.join(HERE, "target", name + ".txt"), encoding="utf-8") as f:
+        data = bytearray(parse(f.read()).ljust(1792, b"\0"))
+    for index, field, value in writes:
+        at = 28 * index + 4 * FIELDS.index(field)
+        data[at:at + 4] = value.to_bytes(4, "big")
+    return bytes(data)
+
+
+def conv_report(data, folder):
+    """What conv itself prints for a dump holding data."""
+    path = os.path.join(folder, "expected.dump")
+    with open(path, "wb") as f:
+        f.write(data)
+    proc = subprocess.run([CONV, path], capture_output=True, check=True, timeout=TIMEOUT)
+    os.remove(path)
+    return proc.stdout.decode()
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.kill()
+    proc.wait(timeout=TIMEOUT)
+
+
+class Case(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.tmp = self.path("tmp")
+        os.mkdir(self.tmp)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def report(self, data):
+        return conv_report(data, self.dir.name)
+
+    def gdb(self, commands, env=None, extension=None):
+        """Runs GDB on commands; returns what each command marked with a
+        leading '!' printed, and the error lines. GDB's own warnings are
+        left out; the extension's temporary folder must be empty after."""
+        prologue = ["set osabi none", "set confirm off", "source " + (extension or EXTENSION)]
+        if extension is None:
+            prologue.append("set conv-program " + CONV)
+        argv = [GDB, "-batch", "-nx"]
+        for command in prologue + commands:
+            if command.startswith("!"):
+                argv += ["-ex", f"echo {MARK}\\n", "-ex", command[1:], "-ex", f"echo {MARK}\\n"]
+            else:
+                argv += ["-ex", command]
+        env = dict(env or os.environ, TMPDIR=self.tmp)
+        proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              env=env, timeout=TIMEOUT)
+        self.assertEqual(os.listdir(self.tmp), [], "a file outlived the command")
+        outputs = proc.stdout.split(MARK + "\n")[1::2]
+        errors = [line for line in proc.stderr.splitlines() if not line.startswith("warning: ")]
+        return outputs, errors
+
+    def image(self, commands, elf=None, **kw):
+        """GDB on the target's ELF file alone, with no process."""
+        return self.gdb(["file " + (elf or TARGET)] + commands, **kw)
+
+    def live(self, commands):
+        """GDB on the target program stopped at ready() under qemu-armeb."""
+        socket = self.path("gdb.sock")
+        qemu = subprocess.Popen(["qemu-armeb", "-g", socket, TARGET], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(stop, qemu)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(socket):
+            self.assertIsNone(qemu.poll(), "qemu-armeb ended before it listened")
+            self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
+            time.sleep(0.02)
+        return self.gdb(["file " + TARGET, "target remote " + socket, "break ready", "continue"] +
+                        commands + ["kill"])
+
+
+class LiveTest(Case):
+    def test_live_table(self):
+        want = self.report(table("queues", LIVE_WRITES))
+        self.assertNotEqual(want, self.report(table("queues")), "no live change to see")
+        outputs, errors = self.live(["!conv", "!conv &__zepQueues"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [want, want])
+
+    def test_address_of_a_second_table(self):
+        want = self.report(table("other"))
+        addresses = ["&otherTable", "otherTable", "$r0", "(char *) &otherTable"]
+        outputs, errors = self.live(["!conv " + a for a in addresses])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [want] * len(addresses))
+
+    def test_memory_that_cannot_be_read(self):
+        outputs, errors = self.live(["!output/x (unsigned) &otherTable[63]", "!conv 0x10",
+                                     "!conv &otherTable[63]"])
+        self.assertEqual(outputs, [outputs[0], "", ""])
+        self.assertEqual(errors, [unreadable(0x10), unreadable(int(outputs[0], 16))])
+
+
+def unreadable(address, first_unreadable=None):
+    """The error for a table at address; GDB's reason names the first byte
+    it could not read, where it tells which one."""
+    return f"conv: cannot read 1792 bytes at {address:#x}: Cannot access memory at address " \
+           f"{first_unreadable or address:#x}"
+
+
+class ImageTest(Case):
+    def test_elf_alone(self):
+        want = [self.report(table("queues")), self.report(table("other"))]
+        outputs, errors = self.image(["!conv", "!conv &otherTable"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, want)
+
+    def test_symbols_without_debug_information(self):
+        outputs, errors = self.image(["!conv &otherTable"], elf=NOSYM)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [self.report(table("other"))])
+
+    def test_program_beside_the_extension(self):
+        prefix = self.path("prefix")
+        extension = os.path.join(prefix, "share", "conv", "gdb", "conv.py")
+        program = os.path.join(prefix, "bin", "conv")
+        os.makedirs(os.path.dirname(extension))
+        os.makedirs(os.path.dirname(program))
+        shutil.copy(EXTENSION, extension)
+        shutil.copy(CONV, program)
+        env = dict(os.environ, PATH=self.path("empty"))
+        outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
+                                     extension=extension)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [f'The conv program is "{program}".\n',
+                                   self.report(table("queues"))])
+
+    def test_program_on_path(self):
+        folder = self.path("bin")
+        os.mkdir(folder)
+        os.symlink(CONV, os.path.join(folder, "conv"))
+        for path, want in [(folder, self.report(table("queues"))), (self.path("empty"), "")]:
+            with self.subTest(PATH=path):
+                outputs, errors = self.image(["!show conv-program", "!conv"],
+                                             env=dict(os.environ, PATH=path),
+                                             extension=EXTENSION)
+                self.assertEqual(outputs, ['The conv program is "conv".\n', want])
+                self.assertEqual(errors, [] if want else
+                                 ["conv: cannot run conv: No such file or directory"])
+
+
+class FailureTest(Case):
+    def test_no_table_symbol(self):
+        usage = "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]"
+        for name, commands in [("no file", []), ("no such symbol", ["file " + NOSYM])]:
+            with self.subTest(name):
+                outputs, errors = self.gdb(commands + ["!conv"])
+                self.assertEqual((outputs, errors), ([""], [usage]))
+
+    def test_bad_address_expression(self):
+        outputs, errors = self.image(["!conv noSuchTable"])
+        self.assertEqual(outputs, [""])
+        self.assertEqual(errors, ['conv: noSuchTable: No symbol "noSuchTable" in current '
+                                  'context.'])
+
+    def test_unreadable_in_the_image(self):
+        # The image holds the table's last record and nothing behind it.
+        outputs, errors = self.image(["!output/x (unsigned) &otherTable[63]",
+                                      "!output/x (unsigned) &otherTable[64]", "!conv 0x10",
+                                      "!conv &otherTable[63]"])
+        self.assertEqual(outputs[2:], ["", ""])
+        last, end = (int(out, 16) for out in outputs[:2])
+        self.assertEqual(errors, [unreadable(0x10), unreadable(last, end)])
+
+    def test_little_endian_target(self):
+        outputs, errors = self.gdb(["file " + NATIVE, "!conv 0x1000"])
+        self.assertEqual((outputs, errors), ([""], [LITTLE_ENDIAN]))
+
+    def test_tool_that_cannot_start(self):
+        missing = self.path("missing")
+        unusable = self.path("unusable")
+        with open(unusable, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\n")
+        cases = [(missing, "No such file or directory"), (unusable, "Permission denied"),
+                 (self.dir.name, "Permission denied")]
+        for program, reason in cases:
+            with self.subTest(program):
+                outputs, errors = self.image(["set conv-program " + program, "!conv"])
+                self.assertEqual(outputs, [""])
+                self.assertEqual(errors, [f"conv: cannot run {program}: {reason}"])
+
+    def test_tool_that_fails(self):
+        cases = [
+            ("message on stdout", "echo 'total size = 1792'; echo 'Cannot read x: I/O error'; "
+             "exit 1", "exit status 1): Cannot read x: I/O error"),
+            ("message on stderr", "echo 'total size = 1792'; "
+             "echo 'conv: cannot write standard output: No space left on device' >&2; exit 1",
+             "exit status 1): conv: cannot write standard output: No space left on device"),
+            ("no message", "exit 3", "exit status 3)"),
+            ("killed", "kill -9 $$", "killed by signal 9)"),
+        ]
+        for name, script, reason in cases:
+            with self.subTest(name):
+                program = self.path("failing-conv")
+                with open(program, "w", encoding="utf-8") as f:
+                    f.write("#!/bin/sh\n" + script + "\n")
+                os.chmod(program, stat.S_IRWXU)
+                outputs, errors = self.image(["set conv-program " + program, "!conv"])
+                self.assertEqual(outputs, [""])
+                self.assertEqual(errors, [f"conv: {program} failed ({reason}"])
+
+
+def missing_tools():
+    missing = [tool for tool in ("gdb-multiarch", "qemu-armeb") if shutil.which(tool) is None]
+    if not (TARGET and os.path.exists(TARGET) and NOSYM and os.path.exists(NOSYM)):
+        missing.append("the target program, built where arm-none-eabi-gcc is found")
+    return missing
+
+
+def main(argv):
+    global CONV, GDB, EXTENSION, NATIVE, TARGET, NOSYM
+    if "--" not in argv or argv.index("--") != len(argv) - 2:
+        sys.exit(__doc__)
+    split = argv.index("--")
+    CONV = argv[split + 1]
+    options, tests, given = argv[1:split], [], {}
+    while options:
+        word = options.pop(0)
+        if word in ("--extension", "--native", "--target", "--nosym"):
+            given[word] = options.pop(0)
+        else:
+            tests.append(word)
+    EXTENSION, NATIVE = given.get("--extension"), given.get("--native")
+    TARGET, NOSYM = given.get("--target"), given.get("--nosym")
+    if not (EXTENSION and NATIVE):
+        sys.exit(__doc__)
+    GDB = shutil.which("gdb-multiarch")
+    missing = missing_tools()
+    if missing:
+        print("skipped: needs " + ", ".join(missing))
+        sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
+    unittest.main(argv=[argv[0]] + tests, verbosity=2)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

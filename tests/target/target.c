@@ -1,0 +1,40 @@
+/* A stand-in for the big-endian ARM target: a freestanding Linux program,
+ * run under qemu-armeb, that holds two queue tables. It changes a few
+ * records before it calls ready(), where the tests stop it, so that only a
+ * live read sees those changes; the tables' initial values come from
+ * queues.txt and other.txt. */
+
+struct ZEPMessageQueue {
+    unsigned emptyQ, fullQ, owner, count, rptr, size, buffer;
+};
+
+#include "other.h"
+#include "queues.h"
+
+/* Stops here; the argument puts the second table's address in r0. */
+__attribute__((noinline)) void ready(struct ZEPMessageQueue *table)
+{
+    __asm__ volatile("" : : "r"(table) : "memory");
+}
+
+static void exitGroup(int status)
+{
+    register int r0 __asm__("r0") = status;
+    register int r7 __asm__("r7") = 248;
+
+    __asm__ volatile("svc #0" : : "r"(r0), "r"(r7) : "memory");
+    for (;;)
+        ;
+}
+
+void _start(void)
+{
+    /* The live changes; tests/gdb_test.py expects exactly these. */
+    __zepQueues[1].count = 2;
+    __zepQueues[3].owner = 11;
+    __zepQueues[3].size = 12;
+    __zepQueues[6].size = 0;
+    __zepQueues[63].emptyQ = 0x2000fff0;
+    ready(otherTable);
+    exitGroup(0);
+}
