@@ -245,6 +245,17 @@ class CommandLineTest(Case):
         self.expect([path, self.path("missing"), "-x"], want)
         self.expect([path, path], want)
 
+    def test_path_in_any_alphabet(self):
+        folder = self.path("数据")
+        os.mkdir(folder)
+        path = os.path.join(folder, "Δοκιμή.dump")
+        with open(path, "wb") as f:
+            f.write(record(owner=3, size=8))
+        self.expect([path], self.report(record(owner=3, size=8)))
+        missing = os.path.join(folder, "缺失 λείπει.dump")
+        self.expect([missing], HEADER + b"Cannot open %s: No such file or directory\n" %
+                    os.fsencode(missing), status=1)
+
     def test_unreadable_dump(self):
         missing = self.path("missing")
         # POSIX opens a directory and fails on reading it; Windows refuses
@@ -306,6 +317,10 @@ def main(argv):
             ARGC0 = options.pop(0)
         elif word == "--windows":
             WINDOWS = True
+            # wine hands a Windows program its arguments decoded in the
+            # Unix locale's character set; a user's own Windows has them
+            # in Unicode from the start.
+            os.environ["LC_ALL"] = "C.UTF-8"
         else:
             tests.append(word)
     if CONV[:-1] and ARGC0:
