@@ -204,8 +204,9 @@ class LoaderTest(Case):
         self.expect(["/dev/zero"], HEADER + b"".join(unused(i) for i in range(64)) + b"\n")
 
     def test_sparse_large_file(self):
+        # Past 4 GiB, as a 32-bit host opens it only with 64-bit offsets.
         path = self.dump(record(owner=4, size=1))
-        os.truncate(path, 1 << 30)
+        os.truncate(path, 5 << 30)
         out = (b"Queue: 0 owner: 4 (lq0)\n  size: 1, count: 0\n  emptyQ: 0x0, fullQ: 0x0\n" +
                b"".join(unused(i) for i in range(1, 64)) + b"\n")
         self.expect([path], HEADER + out)
