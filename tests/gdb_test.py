@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the GDB command conv as a user does: gdb-multiarch in batch mode
-against the big-endian ARM target program, live under qemu-armeb's GDB stub
-and as its ELF image alone, and against a native little-endian program.
+against the big-endian ARM target program, live under qemu-armeb's GDB stub,
+from a core file of it and as its ELF image alone, and against a native
+little-endian program.
 What GDB prints for each conv command is compared byte for byte with what
 conv prints for the same table built by mkdump.
 
@@ -138,6 +139,14 @@ class LiveTest(Case):
         outputs, errors = self.live(["!conv " + a for a in addresses])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [want] * len(addresses))
+
+    def test_core_file(self):
+        core = self.path("target.core")
+        _, errors = self.live(["gcore " + core])
+        self.assertEqual(errors, [])
+        outputs, errors = self.image(["core-file " + core, "!conv"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [self.report(table("queues", LIVE_WRITES))])
 
     def test_memory_that_cannot_be_read(self):
         outputs, errors = self.live(["!output/x (unsigned) &otherTable[63]", "!conv 0x10",
