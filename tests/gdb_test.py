@@ -66,6 +66,13 @@ def conv_report(data, folder):
     return proc.stdout.decode()
 
 
+def unreadable(address, first_unreadable=None):
+    """The error for a table at address; GDB's reason names the first byte
+    it could not read, where it tells which one."""
+    return f"conv: cannot read 1792 bytes at {address:#x}: Cannot access memory at address " \
+           f"{first_unreadable or address:#x}"
+
+
 def stop(proc):
     if proc.poll() is None:
         proc.kill()
@@ -153,13 +160,6 @@ class LiveTest(Case):
                                      "!conv &otherTable[63]"])
         self.assertEqual(outputs, [outputs[0], "", ""])
         self.assertEqual(errors, [unreadable(0x10), unreadable(int(outputs[0], 16))])
-
-
-def unreadable(address, first_unreadable=None):
-    """The error for a table at address; GDB's reason names the first byte
-    it could not read, where it tells which one."""
-    return f"conv: cannot read 1792 bytes at {address:#x}: Cannot access memory at address " \
-           f"{first_unreadable or address:#x}"
 
 
 class ImageTest(Case):
