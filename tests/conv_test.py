@@ -32,9 +32,11 @@ NO_QUEUES = b"Did not find any queues in the file\n"
 
 
 def run(*args, stdin=None, cwd=None):
-    """Runs conv with args; returns (status, stdout, stderr)."""
-    proc = subprocess.run(CONV + list(args), input=stdin, capture_output=True, cwd=cwd,
-                          timeout=TIMEOUT)
+    """Runs conv with args and stdin, bytes or a file; returns (status,
+    stdout, stderr)."""
+    given = dict(input=stdin) if isinstance(stdin, bytes) else dict(stdin=stdin)
+    proc = subprocess.run(CONV + list(args), capture_output=True, cwd=cwd, timeout=TIMEOUT,
+                          **given)
     return proc.returncode, unix_lines(proc.stdout), proc.stderr
 
 
@@ -216,6 +218,20 @@ class LoaderTest(Case):
             self.skipTest("no /dev/stdin")
         data = record(owner=6, size=2, count=1) + record()
         self.expect(["/dev/stdin"], self.report(data), stdin=data)
+
+    def test_pipe_keeps_what_follows_the_table(self):
+        # conv reads the table's 1792 bytes and no more, so that whatever
+        # shares the pipe with it reads the rest.
+        if WINDOWS:
+            self.skipTest("no /dev/stdin")
+        table = b"".join(record(owner=7, size=k) for k in range(64))
+        rest = b"the bytes after the table, for the next reader\n" * 8
+        read_end, write_end = os.pipe()
+        with os.fdopen(write_end, "wb") as pipe:
+            pipe.write(table + rest)
+        with os.fdopen(read_end, "rb") as pipe:
+            self.expect(["/dev/stdin"], self.report(table), stdin=pipe)
+            self.assertEqual(pipe.read(), rest)
 
 
 class CommandLineTest(Case):

@@ -73,6 +73,12 @@ def unreadable(address, first_unreadable=None):
            f"{first_unreadable or address:#x}"
 
 
+def file_command(path):
+    """GDB's file command for path, quoted: that command splits its line
+    into words, where the other commands used here take the whole line."""
+    return 'file "' + path.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
 def stop(proc):
     if proc.poll() is None:
         proc.kill()
@@ -81,7 +87,8 @@ def stop(proc):
 
 class Case(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        # A name with a space and a non-ASCII letter, as a user's may have.
+        self.dir = tempfile.TemporaryDirectory(prefix="conv gdb é ")
         self.addCleanup(self.dir.cleanup)
         self.tmp = self.path("tmp")
         os.mkdir(self.tmp)
@@ -115,7 +122,7 @@ class Case(unittest.TestCase):
 
     def image(self, commands, elf=None, **kw):
         """GDB on the target's ELF file alone, with no process."""
-        return self.gdb(["file " + (elf or TARGET)] + commands, **kw)
+        return self.gdb([file_command(elf or TARGET)] + commands, **kw)
 
     def live(self, commands):
         """GDB on the target program stopped at ready() under qemu-armeb."""
@@ -128,8 +135,8 @@ class Case(unittest.TestCase):
             self.assertIsNone(qemu.poll(), "qemu-armeb ended before it listened")
             self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
             time.sleep(0.02)
-        return self.gdb(["file " + TARGET, "target remote " + socket, "break ready", "continue"] +
-                        commands + ["kill"])
+        return self.gdb([file_command(TARGET), "target remote " + socket, "break ready",
+                         "continue"] + commands + ["kill"])
 
 
 class LiveTest(Case):
@@ -206,7 +213,7 @@ class ImageTest(Case):
 class FailureTest(Case):
     def test_no_table_symbol(self):
         usage = "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]"
-        for name, commands in [("no file", []), ("no such symbol", ["file " + NOSYM])]:
+        for name, commands in [("no file", []), ("no such symbol", [file_command(NOSYM)])]:
             with self.subTest(name):
                 outputs, errors = self.gdb(commands + ["!conv"])
                 self.assertEqual((outputs, errors), ([""], [usage]))
@@ -227,7 +234,7 @@ class FailureTest(Case):
         self.assertEqual(errors, [unreadable(0x10), unreadable(last, end)])
 
     def test_little_endian_target(self):
-        outputs, errors = self.gdb(["file " + NATIVE, "!conv 0x1000"])
+        outputs, errors = self.gdb([file_command(NATIVE), "!conv 0x1000"])
         self.assertEqual((outputs, errors), ([""], [LITTLE_ENDIAN]))
 
     def test_tool_that_cannot_start(self):
