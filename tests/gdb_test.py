@@ -6,16 +6,18 @@ little-endian program.
 What GDB prints for each conv command is compared byte for byte with what
 conv prints for the same table built by mkdump.
 
-usage: gdb_test.py --extension conv.py --native ELF [--target ELF --nosym ELF]
-                   [TEST...] -- CONV
+usage: gdb_test.py --extension conv.py (--native ELF | --wine WINE)
+                   [--target ELF --nosym ELF] [TEST...] -- CONV
 
---target is the target program, --nosym the same without debug information
-and without the symbol __zepQueues; they exist where arm-none-eabi-gcc does.
+--native is a native program, little-endian; --wine says that CONV is a
+Windows build, which WindowsTest runs under WINE. --target is the target
+program, --nosym the same without debug information and without the symbol
+__zepQueues; they exist where arm-none-eabi-gcc does.
 Without them, gdb-multiarch or qemu-armeb, the tests are skipped (exit 77),
 but fail under CI=true, where every one must run.
 """
 import os
-import re
+import shlex
 import shutil
 import stat
 import subprocess
@@ -35,6 +37,7 @@ CONV = None
 GDB = None
 EXTENSION = None
 NATIVE = None
+WINE = None
 TARGET = None
 NOSYM = None
 
@@ -42,8 +45,9 @@ NOSYM = None
 LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0),
                (63, "emptyQ", 0x2000FFF0)]
 FIELDS = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
-LITTLE_ENDIAN = ("conv: the target is little-endian; conv reads the table of a big-endian "
-                 "target")
+LITTLE_ENDIAN = ('conv: the target is little-endian; conv reads the table of a big-endian '
+                 'target (if GDB has guessed wrong, "set endian big" or load the program with '
+                 '"file")')
 
 
 def table(name, writes=()):
@@ -113,11 +117,13 @@ class Case(unittest.TestCase):
             else:
                 argv += ["-ex", command]
         env = dict(env or os.environ, TMPDIR=self.tmp)
-        proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              env=env, timeout=TIMEOUT)
+        proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                              timeout=TIMEOUT)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the command")
-        outputs = proc.stdout.split(MARK + "\n")[1::2]
-        errors = [line for line in proc.stderr.splitlines() if not line.startswith("warning: ")]
+        # Decoded without newline translation, so that a stray CR shows.
+        outputs = proc.stdout.decode().split(MARK + "\n")[1::2]
+        errors = [line for line in proc.stderr.decode().splitlines()
+                  if not line.startswith("warning: ")]
         return outputs, errors
 
     def image(self, commands, elf=None, **kw):
@@ -126,6 +132,13 @@ class Case(unittest.TestCase):
 
     def live(self, commands):
         """GDB on the target program stopped at ready() under qemu-armeb."""
+        return self.attach([file_command(TARGET), "target remote {socket}", "break ready",
+                            "continue"] + commands + ["kill"])
+
+    def attach(self, commands):
+        """GDB on commands, with the target program started under qemu-armeb
+        and waiting at its first instruction on the socket that "{socket}"
+        in commands stands for."""
         socket = self.path("gdb.sock")
         qemu = subprocess.Popen(["qemu-armeb", "-g", socket, TARGET], stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -135,8 +148,7 @@ class Case(unittest.TestCase):
             self.assertIsNone(qemu.poll(), "qemu-armeb ended before it listened")
             self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
             time.sleep(0.02)
-        return self.gdb([file_command(TARGET), "target remote " + socket, "break ready",
-                         "continue"] + commands + ["kill"])
+        return self.gdb([c.replace("{socket}", socket) for c in commands])
 
 
 class LiveTest(Case):
@@ -153,6 +165,24 @@ class LiveTest(Case):
         outputs, errors = self.live(["!conv " + a for a in addresses])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [want] * len(addresses))
+
+    def test_function_stands_for_its_address(self):
+        outputs, errors = self.live(["!conv ready", "!conv &ready"])
+        self.assertEqual(errors, [])
+        self.assertTrue(outputs[0].startswith("total size = 1792\n"), outputs[0])
+        self.assertEqual(outputs[0], outputs[1])
+
+    def test_no_program_loaded(self):
+        # Without the ELF file, GDB takes the target for little-endian; the
+        # bytes that conv reads do not depend on that setting.
+        outputs, _ = self.image(["!output/x (unsigned) &__zepQueues"])
+        address = outputs[0]
+        outputs, errors = self.attach(["target remote {socket}", "!conv " + address,
+                                       "set endian big", "!conv " + address, "kill"])
+        # The second line of GDB's warning that no program is loaded.
+        errors = [e for e in errors if not e.startswith("determining executable automatically")]
+        self.assertEqual(errors, [LITTLE_ENDIAN])
+        self.assertEqual(outputs, ["", self.report(table("queues"))])
 
     def test_core_file(self):
         core = self.path("target.core")
@@ -171,8 +201,10 @@ class LiveTest(Case):
 
 class ImageTest(Case):
     def test_elf_alone(self):
-        want = [self.report(table("queues")), self.report(table("other"))]
-        outputs, errors = self.image(["!conv", "!conv &otherTable"])
+        # The second table's address has its top bit set: as an int it is
+        # negative, and still the address.
+        want = [self.report(table("queues"))] + [self.report(table("other"))] * 2
+        outputs, errors = self.image(["!conv", "!conv &otherTable", "!conv (int) &otherTable"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, want)
 
@@ -182,32 +214,56 @@ class ImageTest(Case):
         self.assertEqual(outputs, [self.report(table("other"))])
 
     def test_program_beside_the_extension(self):
-        prefix = self.path("prefix")
-        extension = os.path.join(prefix, "share", "conv", "gdb", "conv.py")
-        program = os.path.join(prefix, "bin", "conv")
-        os.makedirs(os.path.dirname(extension))
-        os.makedirs(os.path.dirname(program))
-        shutil.copy(EXTENSION, extension)
-        shutil.copy(CONV, program)
+        # An installed prefix, and the Windows zip's layout: the program in
+        # the extension's own folder, which comes first.
+        layouts = [("prefix", "prefix/share/conv/gdb/conv.py", "prefix/bin/conv"),
+                   ("zip", "zip/conv.py", "zip/conv"),
+                   ("both", "prefix/share/conv/gdb/conv.py", "prefix/share/conv/gdb/conv")]
         env = dict(os.environ, PATH=self.path("empty"))
-        outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
-                                     extension=extension)
-        self.assertEqual(errors, [])
-        self.assertEqual(outputs, [f'The conv program is "{program}".\n',
-                                   self.report(table("queues"))])
+        for name, extension, program in layouts:
+            with self.subTest(name):
+                extension, program = self.path(extension), self.path(program)
+                for path, source in [(extension, EXTENSION), (program, CONV)]:
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    shutil.copy(source, path)
+                outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
+                                             extension=extension)
+                self.assertEqual(errors, [])
+                self.assertEqual(outputs, [f'The conv program is "{program}".\n',
+                                           self.report(table("queues"))])
 
     def test_program_on_path(self):
         folder = self.path("bin")
         os.mkdir(folder)
-        os.symlink(CONV, os.path.join(folder, "conv"))
-        for path, want in [(folder, self.report(table("queues"))), (self.path("empty"), "")]:
+        program = os.path.join(folder, "conv")
+        os.symlink(CONV, program)
+        for path, shown, want in [(folder, program, self.report(table("queues"))),
+                                  (self.path("empty"), "conv", "")]:
             with self.subTest(PATH=path):
                 outputs, errors = self.image(["!show conv-program", "!conv"],
                                              env=dict(os.environ, PATH=path),
                                              extension=EXTENSION)
-                self.assertEqual(outputs, ['The conv program is "conv".\n', want])
+                self.assertEqual(outputs, [f'The conv program is "{shown}".\n', want])
                 self.assertEqual(errors, [] if want else
                                  ["conv: cannot run conv: No such file or directory"])
+
+    def test_setting_the_program(self):
+        # Setting it prints nothing; an empty value restores the default.
+        env = dict(os.environ, PATH=self.path("empty"))
+        outputs, errors = self.image(["!set conv-program " + CONV, "!show conv-program",
+                                      "!set conv-program", "!show conv-program"], env=env,
+                                     extension=EXTENSION)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, ["", f'The conv program is "{CONV}".\n', "",
+                                   'The conv program is "conv".\n'])
+
+    def test_completion(self):
+        cases = [("&__zep", "&__zepQueues"), ("otherT", "otherTable"),
+                 ("(char *) &other", "(char *) &otherTable"),
+                 ("&otherTable[1].si", "&otherTable[1].size")]
+        outputs, errors = self.image([f"!complete conv {typed}" for typed, _ in cases])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [f"conv {done}\n" for _, done in cases])
 
 
 class FailureTest(Case):
@@ -219,10 +275,34 @@ class FailureTest(Case):
                 self.assertEqual((outputs, errors), ([""], [usage]))
 
     def test_bad_address_expression(self):
-        outputs, errors = self.image(["!conv noSuchTable"])
-        self.assertEqual(outputs, [""])
-        self.assertEqual(errors, ['conv: noSuchTable: No symbol "noSuchTable" in current '
-                                  'context.'])
+        # Each gets one line, whatever the API raises for it.
+        no_address = "it has no address in the target's memory"
+        cases = [("noSuchTable", 'No symbol "noSuchTable" in current context.'),
+                 (",", "A syntax error in expression, near `,'."),
+                 ("__zepQueues[0]", "Cannot convert value to long."),
+                 ('"abc"', no_address), ("{1, 2}", no_address),
+                 ("$_as_string(1)", no_address)]
+        outputs, errors = self.image(["!conv " + expression for expression, _ in cases])
+        self.assertEqual(outputs, [""] * len(cases))
+        self.assertEqual(errors, [f"conv: {expression}: {reason}" for expression, reason in cases])
+
+    def test_address_past_the_target(self):
+        # GDB would read these at their low 32 bits, or wrap at the top.
+        too_wide = "does not fit in the target's 32-bit addresses"
+        cases = [("0x100000000 + (unsigned) &__zepQueues", "0x1{:08x} " + too_wide),
+                 ("(long long) -1", "0xffffffffffffffff " + too_wide),
+                 ("0xfffff901", "the table at 0xfffff901 runs past the end of the target's "
+                                "32-bit addresses")]
+        commands = ["!output/x (unsigned) &__zepQueues"] + ["!conv " + e for e, _ in cases]
+        # The last table that fits is read, and found unreadable here.
+        commands.append("!conv 0xfffff900")
+        for name, run in [("image", self.image), ("live", self.live)]:
+            with self.subTest(name):
+                outputs, errors = run(commands)
+                self.assertEqual(outputs[1:], [""] * (len(cases) + 1))
+                table_at = int(outputs[0], 16)
+                self.assertEqual(errors, [f"conv: {e}: " + reason.format(table_at)
+                                          for e, reason in cases] + [unreadable(0xfffff900)])
 
     def test_unreadable_in_the_image(self):
         # The image holds the table's last record and nothing behind it.

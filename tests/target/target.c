@@ -2,11 +2,15 @@
  * run under qemu-armeb, that holds two queue tables. It changes a few
  * records before it calls ready(), where the tests stop it, so that only a
  * live read sees those changes; the tables' initial values come from
- * queues.txt and other.txt. */
+ * queues.txt and other.txt. The second table lies in a section of its own,
+ * which the build places at an address with its top bit set, so that it
+ * ends where its memory page ends. */
 
 struct ZEPMessageQueue {
     unsigned emptyQ, fullQ, owner, count, rptr, size, buffer;
 };
+
+extern struct ZEPMessageQueue otherTable[64] __attribute__((section(".high")));
 
 #include "other.h"
 #include "queues.h"

@@ -1,11 +1,13 @@
 """conv for GDB: the command `conv [ADDRESS]` reads the message-queue table
 of the debugged target and prints the report of the conv program on it.
 
-Load it with `source PATH/share/conv/gdb/conv.py`, for example from
-~/.gdbinit. The decoding is conv's own: this only reads the table's bytes
-from the target, which it never writes, and runs conv on a copy of them.
+Load it with `source PATH/conv.py`, for example from ~/.gdbinit; the
+Debian package loads it for every session. The decoding is conv's own: this
+only reads the table's bytes from the target, which it never writes, and
+runs conv on a copy of them.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 
@@ -16,22 +18,25 @@ TABLE_SYMBOL = "__zepQueues"
 USAGE = "usage: conv [ADDRESS]"
 PROGRAM_NAME = "conv.exe" if os.name == "nt" else "conv"
 
-# Installed as PREFIX/share/conv/gdb/conv.py, beside PREFIX/bin/conv.
+# The Windows zip has conv.exe beside this file; an installed prefix has
+# PREFIX/share/conv/gdb/conv.py and PREFIX/bin/conv.
 HERE = os.path.dirname(os.path.abspath(__file__))
-INSTALLED_PROGRAM = os.path.normpath(os.path.join(HERE, "..", "..", "..", "bin", PROGRAM_NAME))
+PROGRAMS_BESIDE = (os.path.join(HERE, PROGRAM_NAME),
+                   os.path.normpath(os.path.join(HERE, "..", "..", "..", "bin", PROGRAM_NAME)))
 
 
 def default_program():
-    if os.path.isfile(INSTALLED_PROGRAM) and os.access(INSTALLED_PROGRAM, os.X_OK):
-        return INSTALLED_PROGRAM
-    return PROGRAM_NAME
+    for program in PROGRAMS_BESIDE:
+        if os.path.isfile(program) and os.access(program, os.X_OK):
+            return program
+    return shutil.which(PROGRAM_NAME) or PROGRAM_NAME
 
 
 class ConvProgram(gdb.Parameter):
     """The conv program that the conv command runs.
 
-By default the conv installed beside this extension, else conv on PATH.
-An empty value restores the default."""
+By default the conv in this extension's folder, else the one installed
+beside it, else conv on PATH. An empty value restores the default."""
 
     set_doc = "Set the conv program that the conv command runs."
     show_doc = "Show the conv program that the conv command runs."
@@ -58,13 +63,32 @@ def table_address(argument):
         except gdb.error:
             raise gdb.GdbError(f"conv: no symbol {TABLE_SYMBOL} in the program; {USAGE}") from None
     try:
-        value = gdb.parse_and_eval(argument)
-        # An array or a function stands for its address, as with x.
-        if value.type.strip_typedefs().code in (gdb.TYPE_CODE_ARRAY, gdb.TYPE_CODE_FUNC):
-            value = value.address
-        address = int(value)
-    except gdb.error as error:
+        address = evaluate(argument)
+        bits = 8 * gdb.parse_and_eval("(char *) 0").type.sizeof
+    # Whatever the expression, the user gets one line: an odd value can make
+    # the API raise more than gdb.error.
+    except Exception as error:
         raise gdb.GdbError(f"conv: {argument}: {error}") from None
+    # GDB would read a wider address at its low bits, or wrap a table that
+    # runs past the top: both are another place than the one named.
+    if address >> bits:
+        raise gdb.GdbError(f"conv: {argument}: {address:#x} does not fit in the target's "
+                           f"{bits}-bit addresses")
+    if (address + TABLE_SIZE - 1) >> bits:
+        raise gdb.GdbError(f"conv: {argument}: the table at {address:#x} runs past the end of "
+                           f"the target's {bits}-bit addresses")
+    return address
+
+
+def evaluate(expression):
+    """The address that expression yields."""
+    value = gdb.parse_and_eval(expression)
+    # An array or a function stands for its address, as with x.
+    if value.type.strip_typedefs().code in (gdb.TYPE_CODE_ARRAY, gdb.TYPE_CODE_FUNC):
+        value = value.address
+        if value is None:
+            raise ValueError("it has no address in the target's memory")
+    address = int(value)
     # A register or an integer with its top bit set is still an address.
     if address < 0:
         address += 1 << (8 * value.type.sizeof)
@@ -74,7 +98,8 @@ def table_address(argument):
 def check_big_endian():
     if "little endian" in gdb.execute("show endian", to_string=True):
         raise gdb.GdbError("conv: the target is little-endian; conv reads the table of a "
-                           "big-endian target")
+                           "big-endian target (if GDB has guessed wrong, \"set endian big\" or "
+                           "load the program with \"file\")")
 
 
 def read_table(address):
@@ -126,7 +151,7 @@ an address, or at &__zepQueues without one, and prints what the conv
 program reports on them. "set conv-program PATH" chooses the program."""
 
     def __init__(self, program):
-        super().__init__("conv", gdb.COMMAND_DATA)
+        super().__init__("conv", gdb.COMMAND_DATA, gdb.COMPLETE_EXPRESSION)
         self.conv_program = program
 
     def invoke(self, argument, from_tty):
