@@ -351,6 +351,35 @@ class FailureTest(Case):
                 self.assertEqual(errors, [f"conv: {program} failed ({reason}"])
 
 
+class WindowsTest(Case):
+    """For a Windows conv, which ends its lines with CR LF, run under wine."""
+
+    def setUp(self):
+        if WINE is None:
+            self.skipTest("needs a Windows conv and wine")
+        super().setUp()
+
+    def test_line_ends(self):
+        # wine keeps files of its own in TMPDIR, which must be another
+        # folder than the one whose emptiness the test checks.
+        wine_tmp = self.path("wine tmp")
+        os.mkdir(wine_tmp)
+        wrapper = self.path("conv under wine")
+        with open(wrapper, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nTMPDIR={shlex.quote(wine_tmp)} exec {shlex.quote(WINE)} "
+                    f'{shlex.quote(CONV)} "$@"\n')
+        os.chmod(wrapper, stat.S_IRWXU)
+        dump = self.path("queues.dump")
+        with open(dump, "wb") as f:
+            f.write(table("queues"))
+        raw = subprocess.run([wrapper, dump], capture_output=True, check=True,
+                             timeout=TIMEOUT).stdout
+        self.assertIn(b"Queue: 0 owner: 0 (anchor)\r\n", raw)
+        outputs, errors = self.image(["set conv-program " + wrapper, "!conv"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [raw.replace(b"\r\n", b"\n").decode()])
+
+
 def missing_tools():
     missing = [tool for tool in ("gdb-multiarch", "qemu-armeb") if shutil.which(tool) is None]
     if not (TARGET and os.path.exists(TARGET) and NOSYM and os.path.exists(NOSYM)):
@@ -359,7 +388,7 @@ def missing_tools():
 
 
 def main(argv):
-    global CONV, GDB, EXTENSION, NATIVE, TARGET, NOSYM
+    global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM
     if "--" not in argv or argv.index("--") != len(argv) - 2:
         sys.exit(__doc__)
     split = argv.index("--")
@@ -367,13 +396,13 @@ def main(argv):
     options, tests, given = argv[1:split], [], {}
     while options:
         word = options.pop(0)
-        if word in ("--extension", "--native", "--target", "--nosym"):
+        if word in ("--extension", "--native", "--wine", "--target", "--nosym"):
             given[word] = options.pop(0)
         else:
             tests.append(word)
-    EXTENSION, NATIVE = given.get("--extension"), given.get("--native")
+    EXTENSION, NATIVE, WINE = (given.get(o) for o in ("--extension", "--native", "--wine"))
     TARGET, NOSYM = given.get("--target"), given.get("--nosym")
-    if not (EXTENSION and NATIVE):
+    if not (EXTENSION and (NATIVE or WINE)):
         sys.exit(__doc__)
     GDB = shutil.which("gdb-multiarch")
     missing = missing_tools()
