@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks that conv installs as a user gets it: cmake --install into a staging
-# DESTDIR; the release's archives hold what they must; and the amd64 .deb,
-# installed with dpkg, runs from PATH with its man page and GDB command in
-# place, then is removed again. Needs root for dpkg; run it from CI.
+# DESTDIR; the release's archives hold what they must, and a tarball unpacked
+# into a prefix adds only bin/ and share/; the amd64 .deb, installed with apt
+# as the README says, runs from PATH with its man page, and every GDB that
+# starts without options has its command (a GDB without Python says
+# nothing); removed, it leaves GDB silent, and purged, nothing behind. Needs
+# root for apt; run it from CI.
 #
 # usage: tests/install_test.sh BUILD_DIR RELEASE_DIR
+# BUILD_DIR is a native build that holds the GDB tests' target program.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 release=$(cd "$2" && pwd)
@@ -24,7 +28,8 @@ version=$(sed -n 's/^project(conv VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.t
 for arch in x86_64 i686 aarch64 armhf; do
     name=conv-$version-linux-$arch
     listing=$(tar tzf "$release/$name.tar.gz")
-    for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py README.md LICENSE; do
+    for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py share/doc/conv/README.md \
+        share/doc/conv/LICENSE; do
         grep -qx "$name/$file" <<<"$listing" || fail "$name.tar.gz has no $name/$file"
     done
     ! grep -v "^$name/" <<<"$listing" || fail "$name.tar.gz has files outside $name/"
@@ -32,12 +37,20 @@ done
 tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage"
 (cd "$stage" && "conv-$version-linux-x86_64/bin/conv" "$top/examples/sample.dump") |
     cmp - "$top/examples/sample.out" || fail "the x86_64 tarball's conv prints another report"
+mkdir "$stage/prefix"
+tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage/prefix" --strip-components=1
+[ "$(ls -A "$stage/prefix" | tr '\n' ' ')" = "bin share " ] ||
+    fail "the tarball unpacked into a prefix adds $(ls -A "$stage/prefix")"
 echo "install_test: tarballs: ok"
 
 zip=conv-$version-windows-x86_64
 unzip -q "$release/$zip.zip" -d "$stage"
-for file in conv.exe README.txt LICENSE.txt conv.txt; do
+for file in conv.exe conv.py README.txt LICENSE.txt conv.txt; do
     [ -f "$stage/$zip/$file" ] || fail "$zip.zip has no $zip/$file"
+done
+for file in README.txt conv.txt; do
+    ! grep -n /usr/local "$stage/$zip/$file" || fail "$zip/$file names a Linux path"
+    grep -q "source C:/" "$stage/$zip/$file" || fail "$zip/$file does not tell how to load conv.py"
 done
 for file in README.txt LICENSE.txt conv.txt; do
     [ "$(grep -c $'\r$' "$stage/$zip/$file")" = "$(wc -l <"$stage/$zip/$file")" ] ||
@@ -45,15 +58,49 @@ for file in README.txt LICENSE.txt conv.txt; do
 done
 echo "install_test: $zip.zip: ok"
 
-deb=$release/conv_${version}_amd64.deb
-dpkg -i "$deb" >/dev/null
-installed=$(command -v conv) || fail "conv is not on PATH after dpkg -i"
+# A GDB as a user starts it: no option, a home folder of no init file.
+user_gdb() { (cd "$stage" && HOME=$stage/home "$@" 2>"$stage/gdb.err"); }
+mkdir "$stage/home"
+target=$build/tests/target/target.elf
+[ -f "$target" ] || fail "no $target: build $build where arm-none-eabi-gcc is"
+python3 "$top/tests/mkdump.py" "$top/tests/target/queues.txt" "$stage/queues.dump"
+truncate -s 1792 "$stage/queues.dump"
+deb=conv_${version}_$(dpkg --print-architecture).deb
+(cd "$release" && apt install -q -y "./$deb") >"$stage/apt.log" 2>&1 ||
+    { cat "$stage/apt.log"; fail "apt install ./$deb failed"; }
+installed=$(command -v conv) || fail "conv is not on PATH after apt install"
 (cd "$stage" && conv "$top/examples/sample.dump") | cmp - "$top/examples/sample.out" ||
     fail "$installed prints another report of the sample"
 page=$(man -w conv) || fail "man -w does not find conv's page"
-shown=$(gdb-multiarch -batch -nx -ex "source /usr/share/conv/gdb/conv.py" -ex "show conv-program")
+dpkg-query -W -f='${Conffiles}' conv | grep -q ' /etc/gdb/gdbinit.d/conv.py ' ||
+    fail "/etc/gdb/gdbinit.d/conv.py is no conffile"
+user_gdb gdb-multiarch -batch -ex conv "$target" | cmp - <(conv "$stage/queues.dump") ||
+    fail "GDB's conv prints another report of the target's table"
+[ ! -s "$stage/gdb.err" ] || fail "GDB with conv says: $(cat "$stage/gdb.err")"
+shown=$(user_gdb gdb-multiarch -batch -ex "show conv-program")
 [ "$shown" = 'The conv program is "/usr/bin/conv".' ] ||
     fail "the installed GDB command runs another conv: $shown"
-dpkg -r conv >/dev/null
-! command -v conv >/dev/null || fail "conv is still on PATH after dpkg -r"
-echo "install_test: $(basename "$deb"): installed $installed and $page, ran, removed: ok"
+# GDB without Python skips the command's file in its start-up folder.
+(cd "$stage" && apt-get -q download gdb-minimal >/dev/null 2>&1) || fail "no gdb-minimal"
+dpkg-deb -x "$stage"/gdb-minimal_*.deb "$stage/minimal"
+user_gdb "$stage/minimal/usr/bin/gdb" -batch -ex 'echo started\n' | grep -qx started ||
+    fail "a GDB without Python does not start"
+[ ! -s "$stage/gdb.err" ] || fail "a GDB without Python says: $(cat "$stage/gdb.err")"
+echo "install_test: $deb: installed $installed and $page, ran, in GDB: ok"
+
+# Removed, the package keeps its conffile, which must then load nothing.
+files=$(dpkg -L conv)
+apt remove -q -y conv >/dev/null 2>&1 || fail "apt remove failed"
+! command -v conv >/dev/null || fail "conv is still on PATH after apt remove"
+[ -f /etc/gdb/gdbinit.d/conv.py ] || fail "apt remove took the conffile"
+user_gdb gdb-multiarch -batch -ex 'echo started\n' | grep -qx started ||
+    fail "GDB does not start after apt remove"
+[ ! -s "$stage/gdb.err" ] || fail "GDB after apt remove says: $(cat "$stage/gdb.err")"
+apt purge -q -y conv >/dev/null 2>&1 || fail "apt purge failed"
+# What stays of the package's folders holds, or belongs to, another package.
+while read -r path; do
+    [ -e "$path" ] || continue
+    [ -d "$path" ] && { [ -n "$(ls -A "$path")" ] || dpkg -S "$path" >/dev/null 2>&1; } ||
+        fail "apt purge left $path"
+done <<<"$files"
+echo "install_test: $deb: removed, then purged, leaving nothing: ok"
