@@ -215,22 +215,29 @@ class ImageTest(Case):
 
     def test_program_beside_the_extension(self):
         # An installed prefix, and the Windows zip's layout: the program in
-        # the extension's own folder, which comes first.
+        # the extension's own folder, which comes first. The extension is
+        # sourced from GDB's command line, and from a script in another
+        # folder, as the Debian package's loader does.
         layouts = [("prefix", "prefix/share/conv/gdb/conv.py", "prefix/bin/conv"),
                    ("zip", "zip/conv.py", "zip/conv"),
                    ("both", "prefix/share/conv/gdb/conv.py", "prefix/share/conv/gdb/conv")]
         env = dict(os.environ, PATH=self.path("empty"))
+        loader = self.path("loader/load.py")
+        os.mkdir(os.path.dirname(loader))
         for name, extension, program in layouts:
-            with self.subTest(name):
-                extension, program = self.path(extension), self.path(program)
-                for path, source in [(extension, EXTENSION), (program, CONV)]:
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    shutil.copy(source, path)
-                outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
-                                             extension=extension)
-                self.assertEqual(errors, [])
-                self.assertEqual(outputs, [f'The conv program is "{program}".\n',
-                                           self.report(table("queues"))])
+            extension, program = self.path(extension), self.path(program)
+            for path, source in [(extension, EXTENSION), (program, CONV)]:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                shutil.copy(source, path)
+            with open(loader, "w", encoding="utf-8") as f:
+                f.write(f"import gdb\ngdb.execute({'source ' + extension!r})\n")
+            for source in (extension, loader):
+                with self.subTest(name, source=source):
+                    outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
+                                                 extension=source)
+                    self.assertEqual(errors, [])
+                    self.assertEqual(outputs, [f'The conv program is "{program}".\n',
+                                               self.report(table("queues"))])
 
     def test_program_on_path(self):
         folder = self.path("bin")

@@ -6,6 +6,7 @@ Debian package loads it for every session. The decoding is conv's own: this
 only reads the table's bytes from the target, which it never writes, and
 runs conv on a copy of them.
 """
+import inspect
 import os
 import shutil
 import subprocess
@@ -19,8 +20,10 @@ USAGE = "usage: conv [ADDRESS]"
 PROGRAM_NAME = "conv.exe" if os.name == "nt" else "conv"
 
 # The Windows zip has conv.exe beside this file; an installed prefix has
-# PREFIX/share/conv/gdb/conv.py and PREFIX/bin/conv.
-HERE = os.path.dirname(os.path.abspath(__file__))
+# PREFIX/share/conv/gdb/conv.py and PREFIX/bin/conv. GDB leaves __file__ as
+# it was when another script, such as the Debian package's loader, sources
+# this one; the code itself knows which file it was read from.
+HERE = os.path.dirname(os.path.abspath(inspect.currentframe().f_code.co_filename))
 PROGRAMS_BESIDE = (os.path.join(HERE, PROGRAM_NAME),
                    os.path.normpath(os.path.join(HERE, "..", "..", "..", "bin", PROGRAM_NAME)))
 
