@@ -337,6 +337,15 @@ class FailureTest(Case):
                 self.assertEqual(outputs, [""])
                 self.assertEqual(errors, [f"conv: cannot run {program}: {reason}"])
 
+    def test_no_room_for_the_copy(self):
+        # As when the temporary folder has gone, or cannot be written.
+        missing = self.path("gone")
+        outputs, errors = self.image([f"python import tempfile; tempfile.tempdir = {missing!r}",
+                                      "!conv"])
+        self.assertEqual(outputs, [""])
+        self.assertEqual(errors, [f"conv: cannot keep a copy of the table in {missing}: No such "
+                                  f"file or directory"])
+
     def test_tool_that_fails(self):
         cases = [
             ("message on stdout", "echo 'total size = 1792'; echo 'Cannot read x: I/O error'; "

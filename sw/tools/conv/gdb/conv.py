@@ -129,19 +129,28 @@ def failure(program, proc):
 
 def run_conv(program, table):
     """conv's report of table, from a copy that the command removes."""
-    with tempfile.TemporaryDirectory(prefix="conv-gdb-") as folder:
-        dump = os.path.join(folder, "queues.dump")
-        with open(dump, "wb") as f:
-            f.write(table)
-        try:
-            proc = subprocess.run([program, dump], stdin=subprocess.DEVNULL, capture_output=True,
-                                  check=False)
-        except OSError as error:
-            raise gdb.GdbError(f"conv: cannot run {program}: {error.strerror}") from None
+    try:
+        with tempfile.TemporaryDirectory(prefix="conv-gdb-") as folder:
+            dump = os.path.join(folder, "queues.dump")
+            with open(dump, "wb") as f:
+                f.write(table)
+            proc = start(program, dump)
+    except OSError as error:
+        where = f" in {os.path.dirname(error.filename)}" if error.filename else ""
+        raise gdb.GdbError(f"conv: cannot keep a copy of the table{where}: {error.strerror}") \
+            from None
     if proc.returncode != 0:
         raise gdb.GdbError(failure(program, proc))
     # GDB ends lines as its host does; a Windows conv's CR LF would double up.
     return proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+
+
+def start(program, dump):
+    try:
+        return subprocess.run([program, dump], stdin=subprocess.DEVNULL, capture_output=True,
+                              check=False)
+    except OSError as error:
+        raise gdb.GdbError(f"conv: cannot run {program}: {error.strerror}") from None
 
 
 class ConvCommand(gdb.Command):
