@@ -7,16 +7,19 @@ What GDB prints for each conv command is compared byte for byte with what
 conv prints for the same table built by mkdump.
 
 usage: gdb_test.py --extension conv.py (--native ELF | --wine WINE)
-                   [--target ELF --nosym ELF] [TEST...] -- CONV
+                   [--target ELF --nosym ELF --nodebug ELF] [TEST...] -- CONV
 
 --native is a native program, little-endian; --wine says that CONV is a
 Windows build, which WindowsTest runs under WINE. --target is the target
 program, --nosym the same without debug information and without the symbol
-__zepQueues; they exist where arm-none-eabi-gcc does.
+__zepQueues, --nodebug the same without debug information only; they exist
+where arm-none-eabi-gcc does. GDB runs in the caller's locale.
 Without them, gdb-multiarch or qemu-armeb, the tests are skipped (exit 77),
 but fail under CI=true, where every one must run.
 """
 import os
+import pty
+import select
 import shlex
 import shutil
 import stat
@@ -32,6 +35,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SKIPPED = 77
 TIMEOUT = 120
 MARK = "@@conv-test@@"
+# A shell loop that waits until process {} has ended, and so has closed its
+# sockets: a zombie, or gone.
+GONE = "while grep -qv '^[0-9]* (.*) Z' /proc/{0}/stat 2>/dev/null; do sleep 0.01; done"
 
 CONV = None
 GDB = None
@@ -40,6 +46,8 @@ NATIVE = None
 WINE = None
 TARGET = None
 NOSYM = None
+NODEBUG = None
+HOST_CHARSET = None
 
 # What target.c writes before it calls ready(): (record, field, value).
 LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0),
@@ -51,9 +59,13 @@ LITTLE_ENDIAN = ('conv: the target is little-endian; conv reads the table of a b
 
 
 def table(name, writes=()):
-    """The 1792-byte table that tests/target/NAME.txt describes, with writes."""
-    with open(os.path.join(HERE, "target", name + ".txt"), encoding="utf-8") as f:
-        data = bytearray(parse(f.read()).ljust(1792, b"\0"))
+    """The 1792-byte table that tests/target/NAME.txt describes, or an empty
+    one for None, with writes."""
+    text = ""
+    if name:
+        with open(os.path.join(HERE, "target", name + ".txt"), encoding="utf-8") as f:
+            text = f.read()
+    data = bytearray(parse(text).ljust(1792, b"\0"))
     for index, field, value in writes:
         at = 28 * index + 4 * FIELDS.index(field)
         data[at:at + 4] = value.to_bytes(4, "big")
@@ -68,6 +80,12 @@ def conv_report(data, folder):
     proc = subprocess.run([CONV, path], capture_output=True, check=True, timeout=TIMEOUT)
     os.remove(path)
     return proc.stdout.decode()
+
+
+def shown(text):
+    """text as GDB shows it in this locale: a byte that its character set
+    cannot carry as \\xNN."""
+    return text.encode().decode(HOST_CHARSET, "backslashreplace")
 
 
 def unreadable(address, first_unreadable=None):
@@ -99,6 +117,14 @@ class Case(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.dir.name, name)
+
+    def fake_conv(self, script):
+        """A conv program that runs the shell script."""
+        program = self.path("fake conv")
+        with open(program, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\n" + script + "\n")
+        os.chmod(program, stat.S_IRWXU)
+        return program
 
     def report(self, data):
         return conv_report(data, self.dir.name)
@@ -138,8 +164,10 @@ class Case(unittest.TestCase):
     def attach(self, commands):
         """GDB on commands, with the target program started under qemu-armeb
         and waiting at its first instruction on the socket that "{socket}"
-        in commands stands for."""
+        in commands stands for; "{qemu}" stands for qemu's process ID."""
         socket = self.path("gdb.sock")
+        if os.path.exists(socket):
+            os.remove(socket)
         qemu = subprocess.Popen(["qemu-armeb", "-g", socket, TARGET], stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(stop, qemu)
@@ -148,7 +176,8 @@ class Case(unittest.TestCase):
             self.assertIsNone(qemu.poll(), "qemu-armeb ended before it listened")
             self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
             time.sleep(0.02)
-        return self.gdb([c.replace("{socket}", socket) for c in commands])
+        return self.gdb([c.replace("{socket}", socket).replace("{qemu}", str(qemu.pid))
+                         for c in commands])
 
 
 class LiveTest(Case):
@@ -191,6 +220,27 @@ class LiveTest(Case):
         outputs, errors = self.image(["core-file " + core, "!conv"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("queues", LIVE_WRITES))])
+
+    def test_table_through_a_typedef(self):
+        want = self.report(table(None, [(2, "owner", 9), (2, "count", 1), (2, "size", 4)]))
+        outputs, errors = self.live(["!conv typedTable", "!conv &typedTable"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [want, want])
+
+    def test_server_gone(self):
+        # The address is a number, so that only the read meets the loss; a
+        # plain conv may meet it in the symbol lookup.
+        for argument in ("$table", ""):
+            with self.subTest(argument=argument):
+                outputs, errors = self.attach([file_command(TARGET), "target remote {socket}",
+                                               "set $table = (unsigned) &__zepQueues",
+                                               "shell kill -9 {qemu}; " + GONE.format("{qemu}"),
+                                               "!conv " + argument])
+                self.assertEqual(outputs, [""])
+                self.assertEqual(len(errors), 1, errors)
+                read = r"cannot read 1792 bytes at 0x[0-9a-f]+: "
+                self.assertRegex(errors[0], f"^conv: {read}Remote " if argument else
+                                 f"^conv: ({read})?Remote ")
 
     def test_memory_that_cannot_be_read(self):
         outputs, errors = self.live(["!output/x (unsigned) &otherTable[63]", "!conv 0x10",
@@ -236,21 +286,45 @@ class ImageTest(Case):
                     outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
                                                  extension=source)
                     self.assertEqual(errors, [])
-                    self.assertEqual(outputs, [f'The conv program is "{program}".\n',
+                    self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
                                                self.report(table("queues"))])
+
+    def test_unusable_program_beside_the_extension(self):
+        # A conv there that cannot run, or a folder of that name, gives way
+        # to the one on PATH.
+        folder = self.path("bin")
+        os.mkdir(folder)
+        os.symlink(CONV, os.path.join(folder, "conv"))
+        for name in ("not executable", "a folder"):
+            with self.subTest(name):
+                extension = self.path(f"{name}/conv.py")
+                os.makedirs(os.path.dirname(extension))
+                shutil.copy(EXTENSION, extension)
+                beside = os.path.join(os.path.dirname(extension), "conv")
+                if name == "a folder":
+                    os.mkdir(beside)
+                else:
+                    shutil.copy(CONV, beside)
+                    os.chmod(beside, 0o644)
+                outputs, errors = self.image(["!show conv-program", "!conv"],
+                                             env=dict(os.environ, PATH=folder),
+                                             extension=extension)
+                self.assertEqual(errors, [])
+                self.assertEqual(outputs, [shown(f'The conv program is "{folder}/conv".\n'),
+                                           self.report(table("queues"))])
 
     def test_program_on_path(self):
         folder = self.path("bin")
         os.mkdir(folder)
         program = os.path.join(folder, "conv")
         os.symlink(CONV, program)
-        for path, shown, want in [(folder, program, self.report(table("queues"))),
-                                  (self.path("empty"), "conv", "")]:
+        for path, program, want in [(folder, program, self.report(table("queues"))),
+                                    (self.path("empty"), "conv", "")]:
             with self.subTest(PATH=path):
                 outputs, errors = self.image(["!show conv-program", "!conv"],
                                              env=dict(os.environ, PATH=path),
                                              extension=EXTENSION)
-                self.assertEqual(outputs, [f'The conv program is "{shown}".\n', want])
+                self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'), want])
                 self.assertEqual(errors, [] if want else
                                  ["conv: cannot run conv: No such file or directory"])
 
@@ -261,8 +335,34 @@ class ImageTest(Case):
                                       "!set conv-program", "!show conv-program"], env=env,
                                      extension=EXTENSION)
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, ["", f'The conv program is "{CONV}".\n', "",
+        self.assertEqual(outputs, ["", shown(f'The conv program is "{CONV}".\n'), "",
                                    'The conv program is "conv".\n'])
+
+    def test_program_path_as_typed(self):
+        # Quoted as the file command takes it, or as it is; the path has a
+        # space and a non-ASCII letter, which the C locale cannot decode.
+        program = self.path("bin é/conv")
+        os.mkdir(os.path.dirname(program))
+        shutil.copy(CONV, program)
+        quoted = file_command(program)[len("file "):]
+        want = [shown(f'The conv program is "{program}".\n'), self.report(table("queues"))]
+        for typed in (quoted, f"'{program}'", program):
+            with self.subTest(typed=typed):
+                outputs, errors = self.image(["set conv-program " + typed, "!show conv-program",
+                                              "!conv"])
+                self.assertEqual(errors, [])
+                self.assertEqual(outputs, want)
+
+    def test_sourced_again(self):
+        # As when both the Debian package's loader and ~/.gdbinit load it.
+        program = self.path("bin é/conv")
+        os.mkdir(os.path.dirname(program))
+        shutil.copy(CONV, program)
+        outputs, errors = self.image(["set conv-program " + program, "source " + EXTENSION,
+                                      "!show conv-program", "!conv"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
+                                   self.report(table("queues"))])
 
     def test_completion(self):
         cases = [("&__zep", "&__zepQueues"), ("otherT", "otherTable"),
@@ -271,6 +371,43 @@ class ImageTest(Case):
         outputs, errors = self.image([f"!complete conv {typed}" for typed, _ in cases])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [f"conv {done}\n" for _, done in cases])
+
+
+class LanguageTest(Case):
+    """The command's own lookups hold in any source language; the user's
+    ADDRESS is read in the current one, as x reads it."""
+
+    LANGUAGES = ("c", "rust", "ada", "pascal", "fortran", "go", "modula-2")
+
+    def test_default_table(self):
+        want = self.report(table("queues"))
+        for name, elf in [("debug information", TARGET), ("symbol table only", NODEBUG)]:
+            with self.subTest(name):
+                commands = []
+                for language in self.LANGUAGES:
+                    commands += ["set language " + language, "!conv"]
+                outputs, errors = self.image(commands, elf=elf)
+                self.assertEqual(errors, [])
+                self.assertEqual(outputs, [want] * len(self.LANGUAGES))
+
+    def test_address_in_the_language(self):
+        want = self.report(table("other"))
+        cases = [("c", "&otherTable"), ("go", "&otherTable"), ("fortran", "&otherTable"),
+                 ("pascal", "@otherTable"), ("ada", "<otherTable>'Address")]
+        commands = []
+        for language, address in cases:
+            commands += ["set language " + language, "!conv " + address]
+        outputs, errors = self.image(commands)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [want] * len(cases))
+
+    def test_language_kept(self):
+        outputs, errors = self.image(["set language pascal", "conv", "!show language",
+                                      "set language auto", "conv", "!show language"],
+                                     elf=NODEBUG)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, ['The current source language is "pascal".\n',
+                                   'The current source language is "auto; currently c".\n'])
 
 
 class FailureTest(Case):
@@ -297,6 +434,7 @@ class FailureTest(Case):
         # GDB would read these at their low 32 bits, or wrap at the top.
         too_wide = "does not fit in the target's 32-bit addresses"
         cases = [("0x100000000 + (unsigned) &__zepQueues", "0x1{:08x} " + too_wide),
+                 ("0x100000000", "0x100000000 " + too_wide),
                  ("(long long) -1", "0xffffffffffffffff " + too_wide),
                  ("0xfffff901", "the table at 0xfffff901 runs past the end of the target's "
                                 "32-bit addresses")]
@@ -310,6 +448,20 @@ class FailureTest(Case):
                 table_at = int(outputs[0], 16)
                 self.assertEqual(errors, [f"conv: {e}: " + reason.format(table_at)
                                           for e, reason in cases] + [unreadable(0xfffff900)])
+
+    def test_addresses_as_x_reads_them(self):
+        # A value narrower than an address, with its top bit set, widens to
+        # the target's 32 bits as it does for x.
+        cases = [("0", 0x0), ("(short) -32768", 0xffff8000), ("(signed char) -128", 0xffffff80),
+                 ("(short) 0x7ff0", 0x7ff0), ("(unsigned short) 0xc000", 0xc000),
+                 ("(unsigned char) 0x80", 0x80), ("(int) 0x10", 0x10)]
+        for expression, address in cases:
+            with self.subTest(expression):
+                outputs, errors = self.image(["!x/xb " + expression, "!conv " + expression])
+                self.assertEqual(outputs, [f"{address:#x}:\t", ""])
+                self.assertEqual(len(errors), 2, errors)
+                self.assertEqual(errors[0], f"Cannot access memory at address {address:#x}")
+                self.assertRegex(errors[1], f"^conv: .* at {address:#x}[: ]")
 
     def test_unreadable_in_the_image(self):
         # The image holds the table's last record and nothing behind it.
@@ -335,7 +487,7 @@ class FailureTest(Case):
             with self.subTest(program):
                 outputs, errors = self.image(["set conv-program " + program, "!conv"])
                 self.assertEqual(outputs, [""])
-                self.assertEqual(errors, [f"conv: cannot run {program}: {reason}"])
+                self.assertEqual(errors, [shown(f"conv: cannot run {program}: {reason}")])
 
     def test_no_room_for_the_copy(self):
         # As when the temporary folder has gone, or cannot be written.
@@ -343,28 +495,65 @@ class FailureTest(Case):
         outputs, errors = self.image([f"python import tempfile; tempfile.tempdir = {missing!r}",
                                       "!conv"])
         self.assertEqual(outputs, [""])
-        self.assertEqual(errors, [f"conv: cannot keep a copy of the table in {missing}: No such "
-                                  f"file or directory"])
+        self.assertEqual(errors, [shown(f"conv: cannot keep a copy of the table in {missing}: "
+                                        f"No such file or directory")])
 
     def test_tool_that_fails(self):
         cases = [
             ("message on stdout", "echo 'total size = 1792'; echo 'Cannot read x: I/O error'; "
-             "exit 1", "exit status 1): Cannot read x: I/O error"),
+             "exit 1", "failed (exit status 1): Cannot read x: I/O error"),
             ("message on stderr", "echo 'total size = 1792'; "
              "echo 'conv: cannot write standard output: No space left on device' >&2; exit 1",
-             "exit status 1): conv: cannot write standard output: No space left on device"),
-            ("no message", "exit 3", "exit status 3)"),
-            ("killed", "kill -9 $$", "killed by signal 9)"),
+             "failed (exit status 1): conv: cannot write standard output: No space left on "
+             "device"),
+            ("no message", "exit 3", "failed (exit status 3)"),
+            ("killed", "kill -9 $$", "failed (killed by signal 9)"),
+            ("no report", "echo 'first' >&2; echo 'conv: out of luck' >&2",
+             "printed no report (exit status 0): conv: out of luck"),
+            ("nothing at all", "exit 0", "printed no report (exit status 0)"),
+            ("a message not in UTF-8", "printf 'Cannot open \\377\\n'; exit 1",
+             "failed (exit status 1): Cannot open \\xff"),
         ]
         for name, script, reason in cases:
             with self.subTest(name):
-                program = self.path("failing-conv")
-                with open(program, "w", encoding="utf-8") as f:
-                    f.write("#!/bin/sh\n" + script + "\n")
-                os.chmod(program, stat.S_IRWXU)
+                program = self.fake_conv(script)
                 outputs, errors = self.image(["set conv-program " + program, "!conv"])
                 self.assertEqual(outputs, [""])
-                self.assertEqual(errors, [f"conv: {program} failed ({reason}"])
+                self.assertEqual(errors, [shown(f"conv: {program} {reason}")])
+
+    def test_report_not_in_utf8(self):
+        program = self.fake_conv("printf 'total size = 1792\\n\\377\\n'")
+        outputs, errors = self.image(["set conv-program " + program, "!conv"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, ["total size = 1792\n\\xff\n"])
+
+
+class TerminalTest(Case):
+    def test_enter_does_not_repeat(self):
+        # On a terminal an empty line repeats the last command, which would
+        # print the report a second time.
+        commands = ["set height 0", "set width 0", "set confirm off", "set osabi none",
+                    "source " + EXTENSION, "set conv-program " + CONV, file_command(TARGET),
+                    "conv", "", f"echo {MARK}\\n", "quit"]
+        screen = self.terminal(commands)
+        self.assertEqual(screen.count("total size = 1792"), 1, screen)
+
+    def terminal(self, lines):
+        """What GDB shows on a terminal where lines are typed, up to the
+        first MARK that it echoes."""
+        main, side = pty.openpty()
+        proc = subprocess.Popen([GDB, "-nx", "-q"], stdin=side, stdout=side, stderr=side,
+                                env=dict(os.environ, TMPDIR=self.tmp))
+        self.addCleanup(stop, proc)
+        os.close(side)
+        self.addCleanup(os.close, main)
+        os.write(main, "".join(line + "\n" for line in lines).encode())
+        screen, deadline = b"", time.monotonic() + TIMEOUT
+        while (MARK + "\r\n").encode() not in screen:
+            self.assertLess(time.monotonic(), deadline, screen)
+            if select.select([main], [], [], 1)[0]:
+                screen += os.read(main, 65536)
+        return screen.decode(errors="replace")
 
 
 class WindowsTest(Case):
@@ -398,13 +587,13 @@ class WindowsTest(Case):
 
 def missing_tools():
     missing = [tool for tool in ("gdb-multiarch", "qemu-armeb") if shutil.which(tool) is None]
-    if not (TARGET and os.path.exists(TARGET) and NOSYM and os.path.exists(NOSYM)):
+    if not all(elf and os.path.exists(elf) for elf in (TARGET, NOSYM, NODEBUG)):
         missing.append("the target program, built where arm-none-eabi-gcc is found")
     return missing
 
 
 def main(argv):
-    global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM
+    global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM, NODEBUG, HOST_CHARSET
     if "--" not in argv or argv.index("--") != len(argv) - 2:
         sys.exit(__doc__)
     split = argv.index("--")
@@ -412,12 +601,12 @@ def main(argv):
     options, tests, given = argv[1:split], [], {}
     while options:
         word = options.pop(0)
-        if word in ("--extension", "--native", "--wine", "--target", "--nosym"):
+        if word in ("--extension", "--native", "--wine", "--target", "--nosym", "--nodebug"):
             given[word] = options.pop(0)
         else:
             tests.append(word)
     EXTENSION, NATIVE, WINE = (given.get(o) for o in ("--extension", "--native", "--wine"))
-    TARGET, NOSYM = given.get("--target"), given.get("--nosym")
+    TARGET, NOSYM, NODEBUG = (given.get(o) for o in ("--target", "--nosym", "--nodebug"))
     if not (EXTENSION and (NATIVE or WINE)):
         sys.exit(__doc__)
     GDB = shutil.which("gdb-multiarch")
@@ -425,7 +614,16 @@ def main(argv):
     if missing:
         print("skipped: needs " + ", ".join(missing))
         sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
+    HOST_CHARSET = host_charset()
     unittest.main(argv=[argv[0]] + tests, verbosity=2)
+
+
+def host_charset():
+    """The character set that GDB takes for the terminal in this locale."""
+    proc = subprocess.run([GDB, "-batch", "-nx", "-ex", "python print(gdb.host_charset())"],
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=True,
+                          timeout=TIMEOUT)
+    return proc.stdout.strip()
 
 
 if __name__ == "__main__":

@@ -4,13 +4,18 @@
  * live read sees those changes; the tables' initial values come from
  * queues.txt and other.txt. The second table lies in a section of its own,
  * which the build places at an address with its top bit set, so that it
- * ends where its memory page ends. */
+ * ends where its memory page ends. A third, typedTable, is declared through
+ * a typedef. */
 
 struct ZEPMessageQueue {
     unsigned emptyQ, fullQ, owner, count, rptr, size, buffer;
 };
 
 extern struct ZEPMessageQueue otherTable[64] __attribute__((section(".high")));
+
+/* A table whose type reaches the array only through a typedef. */
+typedef struct ZEPMessageQueue QueueTable[64];
+QueueTable typedTable = {[2] = {.owner = 9, .count = 1, .size = 4}};
 
 #include "other.h"
 #include "queues.h"
