@@ -297,7 +297,7 @@ class ImageTest(Case):
         os.symlink(CONV, os.path.join(folder, "conv"))
         for name in ("not executable", "a folder"):
             with self.subTest(name):
-                extension = self.path(f"{name}/conv.py")
+                extension = self.path(f"{name}/share/conv/gdb/conv.py")
                 os.makedirs(os.path.dirname(extension))
                 shutil.copy(EXTENSION, extension)
                 beside = os.path.join(os.path.dirname(extension), "conv")
