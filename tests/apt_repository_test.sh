@@ -65,6 +65,8 @@ cp -r "$next" "$work/other"
     gpg --batch --yes --armor --detach-sign -o Release.gpg Release
 )
 publish "$work/other"
+# With the lists it fetched before, apt would keep them and only warn.
+in_root find /var/lib/apt/lists -name "${url#http://}*" -delete
 if in_root apt-get update >"$work/refused.log" 2>&1; then
     cat "$work/refused.log"
     fail "apt-get update took the repository signed by another key"
