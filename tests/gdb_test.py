@@ -188,6 +188,20 @@ class LiveTest(Case):
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [want, want])
 
+    def test_dump_as_the_readme_takes_it(self):
+        # GDB's own dump of the table, which conv then reads as a file. The
+        # dump command takes a file name without spaces, so it is written
+        # in GDB's working folder, as a user writes it.
+        dump = self.path("queues.dump")
+        outputs, errors = self.live(["cd " + self.dir.name,
+                                     "dump binary memory queues.dump &__zepQueues &__zepQueues+1",
+                                     "!conv"])
+        self.assertEqual(errors, [])
+        with open(dump, "rb") as f:
+            data = f.read()
+        self.assertEqual(len(data), 1792)
+        self.assertEqual(outputs, [self.report(data)])
+
     def test_address_of_a_second_table(self):
         want = self.report(table("other"))
         addresses = ["&otherTable", "otherTable", "$r0", "(char *) &otherTable"]

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that conv installs as a user gets it: cmake --install into a staging
-# DESTDIR; the release's archives hold what they must, and a tarball unpacked
-# into a prefix adds only bin/ and share/; the amd64 .deb, installed with apt
+# DESTDIR, with a manual that names the prefix's paths; the release's
+# archives hold what they must, with the sample dump and texts right where
+# they are read, and a tarball unpacked into a prefix adds only bin/ and
+# share/; the amd64 .deb, installed with apt
 # as the README says, runs from PATH with its man page, and every GDB that
 # starts without options has its command (a GDB without Python says
 # nothing); removed, it leaves GDB silent, and purged, nothing behind. Needs
@@ -18,25 +20,34 @@ trap 'rm -rf "$stage"' EXIT
 
 fail() { echo "install_test: $*" >&2; exit 1; }
 
-DESTDIR=$stage/destdir cmake --install "$build" --prefix /usr/local >/dev/null
-for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py; do
-    [ -f "$stage/destdir/usr/local/$file" ] || fail "cmake --install put no $file"
+DESTDIR=$stage/destdir cmake --install "$build" --prefix /opt/x >/dev/null
+for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py \
+    share/doc/conv/examples/sample.dump; do
+    [ -f "$stage/destdir/opt/x/$file" ] || fail "cmake --install put no $file"
 done
-echo "install_test: cmake --install: ok"
+manual=$stage/destdir/opt/x/share/man/man1/conv.1
+grep -q "^source /opt/x/share/conv/gdb/conv.py$" "$manual" ||
+    fail "the manual installed under /opt/x does not name /opt/x/share/conv/gdb/conv.py"
+! grep -n "/usr/local\|gdbinit\.d" "$manual" || fail "the manual under /opt/x names another install's files"
+echo "install_test: cmake --install --prefix /opt/x: ok"
 
 version=$(sed -n 's/^project(conv VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 for arch in x86_64 i686 aarch64 armhf; do
     name=conv-$version-linux-$arch
     listing=$(tar tzf "$release/$name.tar.gz")
     for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py share/doc/conv/README.md \
-        share/doc/conv/LICENSE; do
+        share/doc/conv/LICENSE share/doc/conv/examples/sample.dump; do
         grep -qx "$name/$file" <<<"$listing" || fail "$name.tar.gz has no $name/$file"
     done
     ! grep -v "^$name/" <<<"$listing" || fail "$name.tar.gz has files outside $name/"
 done
 tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage"
-(cd "$stage" && "conv-$version-linux-x86_64/bin/conv" "$top/examples/sample.dump") |
+(cd "$stage/conv-$version-linux-x86_64" && bin/conv share/doc/conv/examples/sample.dump) |
     cmp - "$top/examples/sample.out" || fail "the x86_64 tarball's conv prints another report"
+manual=$stage/conv-$version-linux-x86_64/share/man/man1/conv.1
+grep -q "^source DIR/share/conv/gdb/conv.py$" "$manual" ||
+    fail "the tarball's manual does not name its extension from the folder it lies in"
+! grep -n "/usr/\|gdbinit\.d" "$manual" || fail "the tarball's manual names another install's files"
 mkdir "$stage/prefix"
 tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage/prefix" --strip-components=1
 [ "$(ls -A "$stage/prefix" | tr '\n' ' ')" = "bin share " ] ||
@@ -45,16 +56,24 @@ echo "install_test: tarballs: ok"
 
 zip=conv-$version-windows-x86_64
 unzip -q "$release/$zip.zip" -d "$stage"
-for file in conv.exe conv.py README.txt LICENSE.txt conv.txt; do
+for file in conv.exe conv.py sample.dump README.txt LICENSE.txt conv.txt; do
     [ -f "$stage/$zip/$file" ] || fail "$zip.zip has no $zip/$file"
 done
+cmp "$stage/$zip/sample.dump" "$top/examples/sample.dump" || fail "$zip/sample.dump is not the sample"
+# The zip's texts are read on Windows: they name nothing that is not in the
+# zip, no Linux path and no shell prompt, hold no Markdown, and are ASCII
+# with CR LF line ends, which every Windows editor shows right.
 for file in README.txt conv.txt; do
-    ! grep -n /usr/local "$stage/$zip/$file" || fail "$zip/$file names a Linux path"
+    ! grep -n -e '\.deb' -e '\.tar\.gz' -e '~/\.gdbinit' -e '/etc/gdb' -e '/usr/' -e '/dev/' \
+        -e '\$ ' -e '```' -e '\bod\b' "$stage/$zip/$file" || fail "$zip/$file is not for Windows"
     grep -q "source C:/" "$stage/$zip/$file" || fail "$zip/$file does not tell how to load conv.py"
+    grep -q "sample.dump" "$stage/$zip/$file" || fail "$zip/$file does not name the sample"
 done
+grep -q "%ERRORLEVEL%" "$stage/$zip/README.txt" || fail "$zip/README.txt does not tell %ERRORLEVEL%"
 for file in README.txt LICENSE.txt conv.txt; do
     [ "$(grep -c $'\r$' "$stage/$zip/$file")" = "$(wc -l <"$stage/$zip/$file")" ] ||
         fail "$zip/$file has a line without CR LF"
+    ! LC_ALL=C grep -n '[^[:print:][:space:]]' "$stage/$zip/$file" || fail "$zip/$file is not ASCII"
 done
 echo "install_test: $zip.zip: ok"
 
@@ -72,6 +91,12 @@ installed=$(command -v conv) || fail "conv is not on PATH after apt install"
 (cd "$stage" && conv "$top/examples/sample.dump") | cmp - "$top/examples/sample.out" ||
     fail "$installed prints another report of the sample"
 page=$(man -w conv) || fail "man -w does not find conv's page"
+zcat "$page" | grep -q "^source /usr/share/conv/gdb/conv.py$" ||
+    fail "the package's manual does not name /usr/share/conv/gdb/conv.py"
+zcat "$page" | grep -q "^The Debian package conv loads it" ||
+    fail "the package's manual does not tell of its loader"
+conv /usr/share/doc/conv/examples/sample.dump | cmp - "$top/examples/sample.out" ||
+    fail "the package's sample dump gives another report"
 dpkg-query -W -f='${Conffiles}' conv | grep -q ' /etc/gdb/gdbinit.d/conv.py ' ||
     fail "/etc/gdb/gdbinit.d/conv.py is no conffile"
 user_gdb gdb-multiarch -batch -ex conv "$target" | cmp - <(conv "$stage/queues.dump") ||
