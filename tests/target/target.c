@@ -1,11 +1,12 @@
 /* A stand-in for the big-endian ARM target: a freestanding Linux program,
- * run under qemu-armeb, that holds two queue tables. It changes a few
+ * run under qemu-armeb, that holds three queue tables. It changes a few
  * records before it calls ready(), where the tests stop it, so that only a
- * live read sees those changes; the tables' initial values come from
+ * live read sees those changes, and a few more before it calls ready()
+ * again, for a second stop; the tables' initial values come from
  * queues.txt and other.txt. The second table lies in a section of its own,
  * which the build places at an address with its top bit set, so that it
- * ends where its memory page ends. A third, typedTable, is declared through
- * a typedef. */
+ * ends where its memory page ends. The third, typedTable, is declared
+ * through a typedef. */
 
 struct ZEPMessageQueue {
     unsigned emptyQ, fullQ, owner, count, rptr, size, buffer;
@@ -44,6 +45,11 @@ void _start(void)
     __zepQueues[3].size = 12;
     __zepQueues[6].size = 0;
     __zepQueues[63].emptyQ = 0x2000fff0;
+    ready(otherTable);
+    /* The changes that a second stop sees. */
+    __zepQueues[1].count = 3;
+    __zepQueues[3].size = 0;
+    __zepQueues[5].owner = 2;
     ready(otherTable);
     exitGroup(0);
 }

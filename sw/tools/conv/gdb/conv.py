@@ -1,5 +1,7 @@
 """conv for GDB: the command `conv [ADDRESS]` reads the message-queue table
-of the debugged target and prints the report of the conv program on it.
+of the debugged target and prints the report of the conv program on it;
+the TUI window conv (`layout conv`) shows that report at every stop, with
+what changed since the stop before in reverse video.
 
 Load it with `source PATH/conv.py`, for example from ~/.gdbinit; the
 Debian package loads it for every session. The decoding is conv's own: this
@@ -245,6 +247,14 @@ def start(program, dump):
         raise gdb.GdbError(host_text(f"conv: cannot run {program}: {error.strerror}")) from None
 
 
+def report(argument, program):
+    """conv's report of the table at ADDRESS, argument, or at its symbol
+    without one; any failure raises gdb.GdbError with its one line."""
+    address = table_address(argument.strip())
+    check_big_endian()
+    return run_conv(program, read_table(address))
+
+
 class ConvCommand(gdb.Command):
     """Print conv's report of the target's message-queue table.
 
@@ -260,10 +270,179 @@ program reports on them. "set conv-program PATH" chooses the program."""
 
     def invoke(self, argument, from_tty):
         self.dont_repeat()
-        address = table_address(argument.strip())
-        check_big_endian()
-        table = read_table(address)
-        gdb.write(run_conv(self.conv_program.program(), table))
+        gdb.write(report(argument, self.conv_program.program()))
 
 
-ConvCommand(ConvProgram())
+class ConvWindowAddress(gdb.Parameter):
+    """The table that the TUI window conv shows.
+
+An ADDRESS expression, as for the conv command, evaluated again at each
+refresh, so that $r4 follows the register. Empty: the table __zepQueues."""
+
+    set_doc = "Set the table that the conv window shows."
+    show_doc = "Show the table that the conv window shows."
+
+    def __init__(self):
+        super().__init__("conv-window-address", gdb.COMMAND_DATA, gdb.PARAM_STRING_NOESCAPE)
+
+    def get_set_string(self):
+        for window in WINDOWS:
+            window.refresh(moved=True)
+        return ""
+
+    def get_show_string(self, svalue):
+        return host_text(f"The conv window shows the table at {svalue or TABLE_SYMBOL}.")
+
+
+class ConvWindow:
+    """The TUI window conv: the report of the table, read again at every
+    stop, with the lines that changed since the stop before in reverse
+    video, record by record."""
+
+    def __init__(self, tui):
+        self.tui = tui
+        self.good = self.baseline = self.failure = None
+        self.top = self.left = 0
+        self.exited = False
+        if not WINDOWS:
+            gdb.events.stop.connect(on_stop)
+            gdb.events.exited.connect(on_exit)
+        WINDOWS.append(self)
+        self.refresh(moved=False)
+
+    def close(self):
+        WINDOWS.remove(self)
+        if not WINDOWS:
+            gdb.events.stop.disconnect(on_stop)
+            gdb.events.exited.disconnect(on_exit)
+
+    def render(self):
+        """GDB redraws the window: after tui enable, or a resize. Once the
+        program has exited, its last report stays."""
+        if self.exited:
+            self.draw()
+        else:
+            self.refresh(moved=False)
+        if not relaying:
+            gdb.post_event(redraw_border)
+
+    def refresh(self, moved):
+        """Reads the table again. After a stop or a new address, what changed
+        is what differs from the report shown before; a redraw keeps the
+        comparison it had."""
+        try:
+            text = report(WINDOW_ADDRESS.value or "", PROGRAM.program())
+        except gdb.GdbError as error:
+            self.failure = str(error)
+        # The command window must never show a traceback.
+        except Exception as error:
+            self.failure = host_text(f"conv: {error}")
+        else:
+            if moved:
+                self.baseline = self.good
+            self.good, self.failure = text, None
+        self.draw()
+
+    def vscroll(self, lines):
+        self.top += lines
+        self.draw()
+
+    def hscroll(self, columns):
+        self.left += columns
+        self.draw()
+
+    def draw(self):
+        if not self.tui.is_valid():
+            return
+        rows = [(self.failure, False)] if self.failure else marked(self.baseline, self.good)
+        rows = [("".join(c for c in text if c.isprintable()), mark) for text, mark in rows]
+        width, height = self.tui.width, self.tui.height
+        self.top = max(0, min(self.top, len(rows) - height))
+        self.left = max(0, min(self.left, max(len(text) for text, _ in rows) - width))
+        title = host_text(self.title())
+        if title != self.tui.title:
+            self.tui.title = title
+            gdb.post_event(redraw_border)
+        cells = []
+        for text, mark in rows[self.top:self.top + height]:
+            cell = host_text(text[self.left:self.left + width].ljust(width))
+            cells.append(f"\x1b[7m{cell}\x1b[0m" if mark else cell)
+        self.tui.erase()
+        self.tui.write("".join(cells))
+
+    def title(self):
+        title = f"conv {WINDOW_ADDRESS.value or ''}".strip()
+        return title + " (the program has exited)" if self.exited else title
+
+
+def marked(before, after):
+    """after's lines, each with whether it differs from before, record by
+    record; a record that turned from unused to in use, or back, is marked
+    whole. Nothing is marked without a report before."""
+    old = blocks(before or after)
+    rows = []
+    for record, lines in blocks(after).items():
+        was = old.get(record, [])
+        whole = len(was) != len(lines)
+        rows += [(line, whole or line != was[i]) for i, line in enumerate(lines)]
+    return rows
+
+
+def blocks(text):
+    """{record: its lines} of a report, in order; the size line is record -1,
+    and the closing empty line belongs to the last record."""
+    found, record = {}, -1
+    for line in text.splitlines():
+        if line.startswith("Queue: "):
+            record = line.split()[1]
+        found.setdefault(record, []).append(line)
+    return found
+
+
+def redraw_border():
+    """GDB shows a window's title only where it draws the window's border
+    for a new layout, which a resize of the terminal is not: the window is
+    laid out again, one line shorter and back, or longer and back where it
+    cannot shrink."""
+    global relaying
+    relaying = True
+    try:
+        for steps in (("-1", "+1"), ("+1", "-1")):
+            try:
+                for step in steps:
+                    gdb.execute("tui window height conv " + step, to_string=True)
+                return
+            except gdb.error:
+                pass
+    finally:
+        relaying = False
+
+
+def on_stop(_):
+    for window in WINDOWS:
+        window.exited = False
+        window.refresh(moved=True)
+
+
+def on_exit(_):
+    for window in WINDOWS:
+        window.exited = True
+        window.draw()
+
+
+def register_window():
+    """The window conv, and the layout conv that shows it between the source
+    and the command windows, where GDB has a TUI."""
+    try:
+        gdb.register_window_type("conv", ConvWindow)
+        gdb.execute("tui new-layout conv src 1 conv 1 status 0 cmd 1", to_string=True)
+    except (AttributeError, RuntimeError, gdb.error):
+        pass
+
+
+WINDOWS = []
+relaying = False
+PROGRAM = ConvProgram()
+WINDOW_ADDRESS = ConvWindowAddress()
+ConvCommand(PROGRAM)
+register_window()
