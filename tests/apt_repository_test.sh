@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the APT repository as a user meets it, in a clean Debian 12 made by
 # debootstrap: the README's lines add the repository and install conv, which
-# runs; the next release published at the same address comes with apt-get
-# upgrade; and apt refuses the repository once another key has signed it.
+# runs; the next release published at the same address comes with the
+# README's upgrade; and apt refuses the repository once another key has
+# signed it.
 # Needs root, for debootstrap and chroot; run it from CI.
 #
 # usage: tests/apt_repository_test.sh MIRROR URL SITE RELEASE NEXT WORK
@@ -48,11 +49,13 @@ installed=$(in_root dpkg-query -W -f='${Version}' conv)
 echo "apt_repository_test: the README's lines installed conv $installed, which runs: ok"
 
 publish "$next"
-logged upgrade in_root bash -e -c "apt-get update && apt-get upgrade" || fail "apt-get upgrade failed"
+upgrade=$(sed -n 's/.*`\(sudo apt update && sudo apt upgrade\)`.*/\1/p' "$top/README.md")
+[ -n "$upgrade" ] || fail "README.md does not tell how to upgrade"
+logged upgrade in_root bash -e -c "$upgrade" || fail "$upgrade failed"
 upgraded=$(in_root dpkg-query -W -f='${Version}' conv)
 dpkg --compare-versions "$upgraded" gt "$installed" ||
-    fail "apt-get upgrade left conv at $upgraded"
-echo "apt_repository_test: apt-get upgrade brought conv $upgraded: ok"
+    fail "$upgrade left conv at $upgraded"
+echo "apt_repository_test: $upgrade brought conv $upgraded: ok"
 
 # The same repository signed by another key than the one the user added.
 export GNUPGHOME=$work/gnupg
