@@ -331,7 +331,7 @@ class ConvWindow:
         is what differs from the report shown before; a redraw keeps the
         comparison it had."""
         try:
-            text = report(WINDOW_ADDRESS.value or "", PROGRAM.program())
+            text = report(window_address(), PROGRAM.program())
         except gdb.GdbError as error:
             self.failure = str(error)
         # The command window must never show a traceback.
@@ -371,8 +371,21 @@ class ConvWindow:
         self.tui.write("".join(cells))
 
     def title(self):
-        title = f"conv {WINDOW_ADDRESS.value or ''}".strip()
+        try:
+            title = f"conv {window_address()}".strip()
+        except gdb.GdbError:
+            title = "conv ?"
         return title + " (the program has exited)" if self.exited else title
+
+
+def window_address():
+    """conv-window-address, which GDB cannot hand over as text where the
+    locale's character set lacks one of its bytes."""
+    try:
+        return WINDOW_ADDRESS.value or ""
+    except UnicodeError:
+        raise gdb.GdbError("conv: conv-window-address holds a letter that this locale cannot "
+                           "carry; a UTF-8 locale can") from None
 
 
 def marked(before, after):
