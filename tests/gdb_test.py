@@ -648,7 +648,7 @@ class Screen:
                 break
         else:
             self.test.fail("no conv window:\n" + "\n".join(t for t, _ in rows))
-        title = text[2:text.index("-", 2)] if "--" in text else text[2:]
+        title = text[2:].rstrip("-+")
         inside = []
         for text, reverse in rows[top + 1:]:
             if text.startswith("+"):
