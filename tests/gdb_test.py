@@ -168,6 +168,13 @@ class Case(unittest.TestCase):
         """GDB on commands, with the target program started under qemu-armeb
         and waiting at its first instruction on the socket that "{socket}"
         in commands stands for; "{qemu}" stands for qemu's process ID."""
+        socket, qemu = self.start_target()
+        return self.gdb([c.replace("{socket}", socket).replace("{qemu}", str(qemu.pid))
+                         for c in commands])
+
+    def start_target(self):
+        """The target program under qemu-armeb, waiting at its first
+        instruction; returns the socket it listens on, and qemu."""
         socket = self.path("gdb.sock")
         if os.path.exists(socket):
             os.remove(socket)
@@ -179,8 +186,22 @@ class Case(unittest.TestCase):
             self.assertIsNone(qemu.poll(), "qemu-armeb ended before it listened")
             self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
             time.sleep(0.02)
-        return self.gdb([c.replace("{socket}", socket).replace("{qemu}", str(qemu.pid))
-                         for c in commands])
+        return socket, qemu
+
+    def copy_of_conv(self, name):
+        """A copy of conv at name, in a folder of its own."""
+        program = self.path(name)
+        os.makedirs(os.path.dirname(program))
+        shutil.copy(CONV, program)
+        return program
+
+    def assert_runs(self, program, commands=(), **kw):
+        """GDB on the ELF file, after commands, shows program as conv-program,
+        and the command's report is that of conv."""
+        outputs, errors = self.image(list(commands) + ["!show conv-program", "!conv"], **kw)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
+                                   self.report(table("queues"))])
 
 
 class LiveTest(Case):
@@ -300,11 +321,7 @@ class ImageTest(Case):
                 f.write(f"import gdb\ngdb.execute({'source ' + extension!r})\n")
             for source in (extension, loader):
                 with self.subTest(name, source=source):
-                    outputs, errors = self.image(["!show conv-program", "!conv"], env=env,
-                                                 extension=source)
-                    self.assertEqual(errors, [])
-                    self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
-                                               self.report(table("queues"))])
+                    self.assert_runs(program, env=env, extension=source)
 
     def test_unusable_program_beside_the_extension(self):
         # A conv there that cannot run, or a folder of that name, gives way
@@ -323,12 +340,8 @@ class ImageTest(Case):
                 else:
                     shutil.copy(CONV, beside)
                     os.chmod(beside, 0o644)
-                outputs, errors = self.image(["!show conv-program", "!conv"],
-                                             env=dict(os.environ, PATH=folder),
-                                             extension=extension)
-                self.assertEqual(errors, [])
-                self.assertEqual(outputs, [shown(f'The conv program is "{folder}/conv".\n'),
-                                           self.report(table("queues"))])
+                self.assert_runs(f"{folder}/conv", env=dict(os.environ, PATH=folder),
+                                 extension=extension)
 
     def test_program_on_path(self):
         folder = self.path("bin")
@@ -358,28 +371,16 @@ class ImageTest(Case):
     def test_program_path_as_typed(self):
         # Quoted as the file command takes it, or as it is; the path has a
         # space and a non-ASCII letter, which the C locale cannot decode.
-        program = self.path("bin é/conv")
-        os.mkdir(os.path.dirname(program))
-        shutil.copy(CONV, program)
+        program = self.copy_of_conv("bin é/conv")
         quoted = file_command(program)[len("file "):]
-        want = [shown(f'The conv program is "{program}".\n'), self.report(table("queues"))]
         for typed in (quoted, f"'{program}'", program):
             with self.subTest(typed=typed):
-                outputs, errors = self.image(["set conv-program " + typed, "!show conv-program",
-                                              "!conv"])
-                self.assertEqual(errors, [])
-                self.assertEqual(outputs, want)
+                self.assert_runs(program, ["set conv-program " + typed])
 
     def test_sourced_again(self):
         # As when both the Debian package's loader and ~/.gdbinit load it.
-        program = self.path("bin é/conv")
-        os.mkdir(os.path.dirname(program))
-        shutil.copy(CONV, program)
-        outputs, errors = self.image(["set conv-program " + program, "source " + EXTENSION,
-                                      "!show conv-program", "!conv"])
-        self.assertEqual(errors, [])
-        self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
-                                   self.report(table("queues"))])
+        program = self.copy_of_conv("bin é/conv")
+        self.assert_runs(program, ["set conv-program " + program, "source " + EXTENSION])
 
     def test_gdb_without_tui_windows(self):
         # As in a GDB built without the TUI: the extension loads as before.
@@ -672,14 +673,7 @@ class TuiTest(Case):
 
     def live(self, commands=()):
         """The target under qemu-armeb, stopped at its first ready()."""
-        socket = self.path("gdb.sock")
-        qemu = subprocess.Popen(["qemu-armeb", "-g", socket, TARGET], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(stop, qemu)
-        deadline = time.monotonic() + 30
-        while not os.path.exists(socket):
-            self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
-            time.sleep(0.02)
+        socket, _ = self.start_target()
         return self.screen([file_command(TARGET), "target remote " + socket, "break ready",
                             "continue"] + list(commands))
 

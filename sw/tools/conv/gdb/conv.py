@@ -132,15 +132,15 @@ def table_address(argument):
     # Whatever the expression, the user gets one line: an odd value can make
     # the API raise more than gdb.error.
     except Exception as error:
-        raise gdb.GdbError(host_text(f"conv: {argument}: {error}")) from None
+        raise gdb.GdbError(f"conv: {argument}: {error}") from None
     # GDB would read a wider address at its low bits, or wrap a table that
     # runs past the top: both are another place than the one named.
     if address >> bits:
-        raise gdb.GdbError(host_text(f"conv: {argument}: {address:#x} does not fit in the "
-                                     f"target's {bits}-bit addresses"))
+        raise gdb.GdbError(f"conv: {argument}: {address:#x} does not fit in the target's "
+                           f"{bits}-bit addresses")
     if (address + TABLE_SIZE - 1) >> bits:
-        raise gdb.GdbError(host_text(f"conv: {argument}: the table at {address:#x} runs past "
-                                     f"the end of the target's {bits}-bit addresses"))
+        raise gdb.GdbError(f"conv: {argument}: the table at {address:#x} runs past the end of "
+                           f"the target's {bits}-bit addresses")
     return address
 
 
@@ -153,7 +153,7 @@ def symbol_address():
             return int(symbol.value().address)
     # As when the connection to the target is lost.
     except gdb.error as error:
-        raise gdb.GdbError(host_text(f"conv: {error}")) from None
+        raise gdb.GdbError(f"conv: {error}") from None
     try:
         with language_c():
             return int(gdb.parse_and_eval("&" + TABLE_SYMBOL))
@@ -197,7 +197,7 @@ def read_table(address):
     # A lost connection raises gdb.error, not gdb.MemoryError.
     except gdb.error as error:
         message = f"conv: cannot read {TABLE_SIZE} bytes at {address:#x}: {error}"
-        raise gdb.GdbError(host_text(message)) from None
+        raise gdb.GdbError(message) from None
 
 
 def failure(program, proc, what):
@@ -210,8 +210,8 @@ def failure(program, proc, what):
     for stream in (proc.stderr, proc.stdout):
         lines = decode(stream).strip().splitlines()
         if lines:
-            return host_text(f"conv: {program} {what} ({ended}): {lines[-1].strip()}")
-    return host_text(f"conv: {program} {what} ({ended})")
+            return f"conv: {program} {what} ({ended}): {lines[-1].strip()}"
+    return f"conv: {program} {what} ({ended})"
 
 
 def decode(output):
@@ -229,8 +229,8 @@ def run_conv(program, table):
             proc = start(program, dump)
     except OSError as error:
         where = f" in {os.path.dirname(error.filename)}" if error.filename else ""
-        raise gdb.GdbError(host_text(f"conv: cannot keep a copy of the table{where}: "
-                                     f"{error.strerror}")) from None
+        raise gdb.GdbError(f"conv: cannot keep a copy of the table{where}: {error.strerror}") \
+            from None
     if proc.returncode != 0:
         raise gdb.GdbError(failure(program, proc, "failed"))
     if not proc.stdout.strip():
@@ -244,12 +244,13 @@ def start(program, dump):
         return subprocess.run([program, dump], stdin=subprocess.DEVNULL, capture_output=True,
                               check=False)
     except OSError as error:
-        raise gdb.GdbError(host_text(f"conv: cannot run {program}: {error.strerror}")) from None
+        raise gdb.GdbError(f"conv: cannot run {program}: {error.strerror}") from None
 
 
 def report(argument, program):
     """conv's report of the table at ADDRESS, argument, or at its symbol
-    without one; any failure raises gdb.GdbError with its one line."""
+    without one; any failure raises gdb.GdbError with its one line, which
+    may hold what GDB's character set cannot: see host_text."""
     address = table_address(argument.strip())
     check_big_endian()
     return run_conv(program, read_table(address))
@@ -270,7 +271,11 @@ program reports on them. "set conv-program PATH" chooses the program."""
 
     def invoke(self, argument, from_tty):
         self.dont_repeat()
-        gdb.write(report(argument, self.conv_program.program()))
+        try:
+            text = report(argument, self.conv_program.program())
+        except gdb.GdbError as error:
+            raise gdb.GdbError(host_text(str(error))) from None
+        gdb.write(text)
 
 
 class ConvWindowAddress(gdb.Parameter):
@@ -323,8 +328,7 @@ class ConvWindow:
             self.draw()
         else:
             self.refresh(moved=False)
-        if not relaying:
-            gdb.post_event(redraw_border)
+        redraw_border_soon()
 
     def refresh(self, moved):
         """Reads the table again. After a stop or a new address, what changed
@@ -336,7 +340,7 @@ class ConvWindow:
             self.failure = str(error)
         # The command window must never show a traceback.
         except Exception as error:
-            self.failure = host_text(f"conv: {error}")
+            self.failure = f"conv: {error}"
         else:
             if moved:
                 self.baseline = self.good
@@ -362,7 +366,7 @@ class ConvWindow:
         title = host_text(self.title())
         if title != self.tui.title:
             self.tui.title = title
-            gdb.post_event(redraw_border)
+            redraw_border_soon()
         cells = []
         for text, mark in rows[self.top:self.top + height]:
             cell = host_text(text[self.left:self.left + width].ljust(width))
@@ -412,13 +416,22 @@ def blocks(text):
     return found
 
 
+def redraw_border_soon():
+    """Lays the window out again once GDB is back at its prompt, unless that
+    is asked already or under way: the relayout itself redraws it."""
+    global border
+    if border is None:
+        border = "asked"
+        gdb.post_event(redraw_border)
+
+
 def redraw_border():
     """GDB shows a window's title only where it draws the window's border
     for a new layout, which a resize of the terminal is not: the window is
     laid out again, one line shorter and back, or longer and back where it
     cannot shrink."""
-    global relaying
-    relaying = True
+    global border
+    border = "drawing"
     try:
         for steps in (("-1", "+1"), ("+1", "-1")):
             try:
@@ -428,7 +441,7 @@ def redraw_border():
             except gdb.error:
                 pass
     finally:
-        relaying = False
+        border = None
 
 
 def on_stop(_):
@@ -454,7 +467,8 @@ def register_window():
 
 
 WINDOWS = []
-relaying = False
+# None, or "asked" or "drawing" while a relayout of the window is on its way.
+border = None
 PROGRAM = ConvProgram()
 WINDOW_ADDRESS = ConvWindowAddress()
 ConvCommand(PROGRAM)
