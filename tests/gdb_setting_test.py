@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Which conv program the GDB command runs, and the extension loaded from
+the folders that it is installed in: conv-program set, as typed and kept
+when the extension is sourced again, or else the conv beside the extension
+or on PATH. Run as tests/gdb_test.py is, with the same arguments.
+"""
+import os
+import shutil
+import sys
+
+import gdb_test
+from gdb_test import Case, file_command, shown, sources_non_ascii_paths, table
+
+
+class SettingTest(Case):
+    def test_program_beside_the_extension(self):
+        # An installed prefix, and the Windows zip's layout: the program in
+        # the extension's own folder, which comes first. The extension is
+        # sourced from GDB's command line, and from a script in another
+        # folder, as the Debian package's loader does.
+        layouts = [("prefix", "prefix/share/conv/gdb/conv.py", "prefix/bin/conv"),
+                   ("zip", "zip/conv.py", "zip/conv"),
+                   ("both", "prefix/share/conv/gdb/conv.py", "prefix/share/conv/gdb/conv")]
+        env = dict(os.environ, PATH=self.path("empty"))
+        loader = self.script_path("loader/load.py")
+        os.mkdir(os.path.dirname(loader))
+        for name, extension, program in layouts:
+            extension, program = self.script_path(extension), self.script_path(program)
+            for path, source in [(extension, gdb_test.EXTENSION), (program, gdb_test.CONV)]:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                shutil.copy(source, path)
+            with open(loader, "w", encoding="utf-8") as f:
+                f.write(f"import gdb\ngdb.execute({'source ' + extension!r})\n")
+            for source in (extension, loader):
+                with self.subTest(name, source=source):
+                    self.assert_runs(program, env=env, extension=source)
+
+    def test_unusable_program_beside_the_extension(self):
+        # A conv there that cannot run, or a folder of that name, gives way
+        # to the one on PATH.
+        folder = self.path("bin")
+        os.mkdir(folder)
+        os.symlink(gdb_test.CONV, os.path.join(folder, "conv"))
+        for name in ("not executable", "a folder"):
+            with self.subTest(name):
+                extension = self.script_path(f"{name}/share/conv/gdb/conv.py")
+                os.makedirs(os.path.dirname(extension))
+                shutil.copy(gdb_test.EXTENSION, extension)
+                beside = os.path.join(os.path.dirname(extension), "conv")
+                if name == "a folder":
+                    os.mkdir(beside)
+                else:
+                    shutil.copy(gdb_test.CONV, beside)
+                    os.chmod(beside, 0o644)
+                self.assert_runs(f"{folder}/conv", env=dict(os.environ, PATH=folder),
+                                 extension=extension)
+
+    def test_program_on_path(self):
+        folder = self.path("bin")
+        os.mkdir(folder)
+        program = os.path.join(folder, "conv")
+        os.symlink(gdb_test.CONV, program)
+        for path, program, want in [(folder, program, self.report(table("queues"))),
+                                    (self.path("empty"), "conv", "")]:
+            with self.subTest(PATH=path):
+                outputs, errors = self.image(["!show conv-program", "!conv"],
+                                             env=dict(os.environ, PATH=path),
+                                             extension=gdb_test.EXTENSION)
+                self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'), want])
+                self.assertEqual(errors, [] if want else
+                                 ["conv: cannot run conv: No such file or directory"])
+
+    def test_setting_the_program(self):
+        # Setting it prints nothing; an empty value restores the default.
+        env = dict(os.environ, PATH=self.path("empty"))
+        outputs, errors = self.image(["!set conv-program " + gdb_test.CONV, "!show conv-program",
+                                      "!set conv-program", "!show conv-program"], env=env,
+                                     extension=gdb_test.EXTENSION)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, ["", shown(f'The conv program is "{gdb_test.CONV}".\n'), "",
+                                   'The conv program is "conv".\n'])
+
+    def test_program_path_as_typed(self):
+        # Quoted as the file command takes it, or as it is; the path has a
+        # space and a non-ASCII letter, which the C locale cannot decode.
+        program = self.copy_of_conv("bin é/conv")
+        quoted = file_command(program)[len("file "):]
+        for typed in (quoted, f"'{program}'", program):
+            with self.subTest(typed=typed):
+                self.assert_runs(program, ["set conv-program " + typed])
+
+    def test_sourced_again(self):
+        # As when both the Debian package's loader and ~/.gdbinit load it.
+        program = self.copy_of_conv("bin é/conv")
+        self.assert_runs(program, ["set conv-program " + program, "source " + gdb_test.EXTENSION])
+
+    def test_gdb_without_tui_windows(self):
+        # As in a GDB built without the TUI: the extension loads as before.
+        loader = self.script_path("loader.py")
+        with open(loader, "w", encoding="utf-8") as f:
+            f.write(f"import gdb\ndel gdb.register_window_type\n"
+                    f"gdb.execute({'source ' + gdb_test.EXTENSION!r})\n")
+        outputs, errors = self.image(["set conv-program " + gdb_test.CONV, "!conv"], extension=loader)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [self.report(table("queues"))])
+
+    def test_sourced_from_a_non_ascii_path(self):
+        # GDB's own limit, before the extension runs: in the C locale GDB 16
+        # and later refuse the path, where GDB 13 and a UTF-8 locale take it.
+        extension = self.path("conv.py")
+        shutil.copy(gdb_test.EXTENSION, extension)
+        outputs, errors = self.image(["set conv-program " + gdb_test.CONV, "!conv"], extension=extension)
+        if sources_non_ascii_paths():
+            self.assertEqual((outputs, errors), ([self.report(table("queues"))], []))
+        else:
+            self.assertEqual(outputs, [""])
+            self.assertIn("UnicodeDecodeError", errors[0])
+
+
+if __name__ == "__main__":
+    gdb_test.main(sys.argv)
