@@ -15,6 +15,10 @@ wall time of one call of a GDB command, timed from inside GDB, so that
 neither GDB's nor qemu's start-up counts; the commands of one measurement
 take turns, so that a machine that slows down weighs on them alike.
 --quick takes few runs, to check that the script works.
+
+A measurement is a function of BUILD and the number of runs that returns
+{label: ms per call}, most often by timed(), listed in MEASUREMENTS; each
+label is a row of the table.
 """
 import json
 import os
@@ -81,11 +85,18 @@ def run_gdb(commands):
     return proc.stdout
 
 
+def target_of(build):
+    return os.path.join(build, "tests", "target", "target.elf")
+
+
+def conv_of(build):
+    return os.path.join(build, "sw", "tools", "conv", "conv")
+
+
 def timed(build, commands, runs, setup=()):
     """ms per call of each GDB command of commands, {label: command}, in one
     GDB attached to the target stopped at ready(), after setup."""
-    target = os.path.join(build, "tests", "target", "target.elf")
-    conv = os.path.join(build, "sw", "tools", "conv", "conv")
+    target, conv = target_of(build), conv_of(build)
     with tempfile.TemporaryDirectory(prefix="conv-bench-") as folder:
         qemu, socket = start_target(target, folder)
         try:
@@ -175,6 +186,9 @@ def main(argv):
     build = os.path.abspath(args[0])
     if os.path.commonpath([build, TOP]) != TOP:
         fail(f"{build} is not in this tree, which the Debian systems see")
+    for path in (target_of(build), conv_of(build)):
+        if not os.path.isfile(path):
+            fail(f"no {path}: build {build} first")
     for tool in ("gdb-multiarch", "qemu-armeb"):
         if shutil.which(tool) is None:
             fail("needs " + tool)
