@@ -51,6 +51,7 @@ NOSYM = None
 NODEBUG = None
 HOST_CHARSET = None
 GDB_VERSION = None
+QEMU_VERSION = None
 
 # What target.c writes before it calls ready(): (record, field, value).
 LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0),
@@ -280,6 +281,18 @@ class LiveTest(Case):
         errors = [e for e in errors if not e.startswith("determining executable automatically")]
         self.assertEqual(errors, [LITTLE_ENDIAN])
         self.assertEqual(outputs, ["", self.report(table("queues"))])
+
+    def test_program_named_by_the_server(self):
+        # qemu 10 and 11 name their program to GDB, which loads it: conv then
+        # finds its table. qemu 7.2 does not, and GDB has no symbols.
+        outputs, errors = self.attach(["target remote {socket}", "!conv", "kill"])
+        errors = [e for e in errors if not e.startswith("determining executable automatically")]
+        if QEMU_VERSION >= (10,):
+            self.assertEqual((outputs, errors), ([self.report(table("queues"))], []))
+        else:
+            self.assertEqual(outputs, [""])
+            self.assertEqual(errors, ["conv: no symbol __zepQueues in the program; usage: conv "
+                                      "[ADDRESS]"])
 
     def test_core_file(self):
         core = self.path("target.core")
@@ -659,6 +672,7 @@ def missing_tools(tests):
 
 def main(argv):
     global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM, NODEBUG, HOST_CHARSET, GDB_VERSION
+    global QEMU_VERSION
     if "--" not in argv or argv.index("--") != len(argv) - 2:
         sys.exit(__doc__)
     split = argv.index("--")
@@ -680,8 +694,17 @@ def main(argv):
         print("skipped: needs " + ", ".join(missing))
         sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
     HOST_CHARSET, GDB_VERSION = gdb_facts()
+    QEMU_VERSION = qemu_version()
     EXTENSION = sourceable(EXTENSION)
     unittest.main(argv=[argv[0]] + tests, verbosity=2)
+
+
+def qemu_version():
+    """qemu-armeb's version, as a tuple of numbers."""
+    proc = subprocess.run(["qemu-armeb", "--version"], stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, check=True, timeout=TIMEOUT)
+    version = re.search(r"version (\d+(\.\d+)*)", proc.stdout).group(1)
+    return tuple(int(n) for n in version.split("."))
 
 
 def gdb_facts():
