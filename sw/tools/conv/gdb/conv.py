@@ -473,6 +473,7 @@ def register_window():
 QUEUE_USAGE = "usage: conv-queue INDEX [ADDRESS]"
 RECORDS = 64
 RECORD_SIZE = 28
+FIELD_NAMES = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
 # ZEPThread: a ZEPContext of 17 words, the eight words from next to queue,
 # and a second ZEPContext, every word 32 bits and big-endian.
 THREAD_SIZE = 168
@@ -480,7 +481,7 @@ THREAD_FIELDS = ("next", "priority", "state", "pid", "attribute", "val", "joinQu
 THREAD_FIELDS_AT = 68
 # A list longer than this is taken for a corrupt one.
 LIST_BOUND = 256
-# The process IDs that conv names, and the first one past them.
+# conv names the process IDs below this one, and any other alike.
 NAMED_IDS = 16
 
 
@@ -525,9 +526,6 @@ def record_fields(table, index):
     for name in ("count", "rptr", "size"):
         fields[name] = signed(fields[name])
     return fields
-
-
-FIELD_NAMES = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
 
 
 def big_endian_words(data):
