@@ -1,135 +1,224 @@
 #!/usr/bin/env python3
-"""Measures what the GDB commands of conv cost, against the test target
-stopped under qemu-armeb's GDB stub.
+"""Measures what the GDB extension costs, on each GDB of the suite's
+systems, in one run.
 
-usage: bench/gdb.py [--quick] [BUILD]
+usage: bench/gdb.py [--quick] [--root SUITE=ROOT]... BUILD
 
-In one GDB session it times conv-queue on a queue with 8 waiting threads
-and 16 messages, next to conv on the whole table and to x/448xw, GDB's own
-read of the table's words: the mean wall time of each, over rounds that
-take the commands in turn. BUILD is a build folder with the GDB tests'
-target (default: build/default); --quick takes few rounds, to check that
-the script works.
+BUILD is a build folder of this tree (such as build/default) that holds conv
+and the test target, tests/target/target.elf. Each measurement runs on this
+machine's GDB, and again in a Debian system of each SUITE, by
+tests/in_debian.sh: in ROOT where --root names one (made there if missing,
+and kept), else in one made for this run and removed after it, for trixie
+and sid. GDB runs in the C.UTF-8 locale, attached to the target under
+qemu-armeb and stopped at its first ready(). Each figure is the median
+wall time of one call of a GDB command, timed from inside GDB, so that
+neither GDB's nor qemu's start-up counts; the commands of one measurement
+take turns, so that a machine that slows down weighs on them alike.
+--quick takes few runs, to check that the script works.
 """
+import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(TOP, "tests"))
-from mkwaits import BASE  # noqa: E402
-
-# The record of waitArea with 8 waiting threads and 16 messages.
-QUEUE_WITH_8_THREADS = 3
+EXTENSION = os.path.join(TOP, "sw", "tools", "conv", "gdb", "conv.py")
+SUITES = ("trixie", "sid")
+MARK = "@@bench@@"
 TIMEOUT = 600
 
-# Run inside GDB: times each command of COMMANDS, given as (name, command),
-# over ROUNDS rounds after a first one, and prints a line for each.
+# Run inside GDB: times each command of commands, a {label: command}, runs
+# times in turn after one call each, and prints the median of each in ms.
 TIMER = """
-import time
-import gdb
-
-def queue_command_timings(commands, rounds):
-    totals = [0.0] * len(commands)
-    for turn in range(rounds + 1):
-        for k in range(len(commands)):
-            which = (k + turn) % len(commands)
+import json, statistics, time
+def bench(commands, runs):
+    for command in commands.values():
+        gdb.execute(command, to_string=True)
+    times = {label: [] for label in commands}
+    for _ in range(runs):
+        for label, command in commands.items():
             start = time.perf_counter()
-            gdb.execute(commands[which][1], to_string=True)
-            if turn:
-                totals[which] += time.perf_counter() - start
-    for (name, _), total in zip(commands, totals):
-        print(f"@@timing\\t{name}\\t{total / rounds * 1000:.3f}")
+            gdb.execute(command, to_string=True)
+            times[label].append(time.perf_counter() - start)
+    medians = {label: 1000 * statistics.median(t) for label, t in times.items()}
+    print(MARK + json.dumps(medians))
 """
 
 
-def queue_command_commands():
-    """The commands timed, by name."""
-    return [(f"conv-queue {QUEUE_WITH_8_THREADS}",
-             f"conv-queue {QUEUE_WITH_8_THREADS} {BASE:#x}"),
-            ("conv", "conv"),
-            ("x/448xw", "x/448xw &__zepQueues")]
+def fail(message):
+    sys.exit("bench/gdb.py: " + message)
 
 
-def check_queue_command(gdb, conv, target, extension):
-    """The queue measured has the threads and messages it is said to."""
-    text = subprocess.run([gdb, "-batch", "-nx", "-ex", "set osabi none", "-ex",
-                           "source " + extension, "-ex", "set conv-program " + conv, "-ex",
-                           file_command(target), "-ex",
-                           f"conv-queue {QUEUE_WITH_8_THREADS} {BASE:#x}"],
-                          capture_output=True, text=True, check=False, timeout=TIMEOUT).stdout
-    threads, messages = text.count(" pid: "), text.count("    buffer[")
-    if (threads, messages) != (8, 16):
-        sys.exit(f"bench: conv-queue {QUEUE_WITH_8_THREADS} shows {threads} threads and "
-                 f"{messages} messages, not 8 and 16")
-
-
-def queue_command_rows(gdb, conv, target, extension, rounds):
-    """[(name, mean wall ms)] of the commands, live, in one GDB session."""
-    with tempfile.TemporaryDirectory() as folder:
-        timer, socket = os.path.join(folder, "timer.py"), os.path.join(folder, "gdb.sock")
-        with open(timer, "w", encoding="utf-8") as f:
-            f.write(TIMER)
-        qemu = subprocess.Popen(["qemu-armeb", "-g", socket, target], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            wait_for(socket, qemu)
-            commands = ["set osabi none", "set confirm off", "source " + extension,
-                        "set conv-program " + conv, file_command(target),
-                        "target remote " + socket,
-                        "break ready", "continue", "source " + timer,
-                        f"python queue_command_timings({queue_command_commands()!r}, {rounds})",
-                        "kill"]
-            argv = [gdb, "-batch", "-nx"]
-            for command in commands:
-                argv += ["-ex", command]
-            out = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                 check=False, timeout=TIMEOUT).stdout
-        finally:
-            qemu.kill()
-            qemu.wait()
-    rows = [line.split("\t")[1:] for line in out.splitlines() if line.startswith("@@timing\t")]
-    if len(rows) != len(queue_command_commands()):
-        sys.exit("bench: GDB timed no commands:\n" + out)
-    return [(name, float(ms)) for name, ms in rows]
-
-
-def file_command(path):
-    """GDB's file command for path, which it splits into words."""
-    return 'file "' + path.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
-def wait_for(socket, qemu):
+def start_target(target, folder):
+    """qemu-armeb running target, waiting for GDB on a socket in folder."""
+    socket = os.path.join(folder, "gdb.sock")
+    qemu = subprocess.Popen(["qemu-armeb", "-g", socket, target], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 30
     while not os.path.exists(socket):
         if qemu.poll() is not None or time.monotonic() > deadline:
-            sys.exit("bench: qemu-armeb did not listen")
+            qemu.kill()
+            fail("qemu-armeb did not listen")
         time.sleep(0.02)
+    return qemu, socket
 
 
-def print_queue_command_rows(rows):
-    print(f"{'GDB command':<24}{'wall ms':>10}{'x x/448xw':>11}")
-    base = dict(rows)["x/448xw"]
-    for name, ms in rows:
-        print(f"{name:<24}{ms:>10.3f}{ms / base:>11.2f}")
+def run_gdb(commands):
+    """What GDB in batch mode prints for commands, with the extension loaded."""
+    argv = ["gdb-multiarch", "-batch", "-nx", "-ex", "set confirm off", "-ex",
+            "source " + EXTENSION]
+    for command in commands:
+        argv += ["-ex", command]
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          env=env, timeout=TIMEOUT, check=False)
+    if MARK not in proc.stdout:
+        lines = proc.stderr.strip().splitlines() or ["no figures"]
+        fail("GDB: " + lines[-1])
+    return proc.stdout
+
+
+def timed(build, commands, runs, setup=()):
+    """ms per call of each GDB command of commands, {label: command}, in one
+    GDB attached to the target stopped at ready(), after setup."""
+    target = os.path.join(build, "tests", "target", "target.elf")
+    conv = os.path.join(build, "sw", "tools", "conv", "conv")
+    with tempfile.TemporaryDirectory(prefix="conv-bench-") as folder:
+        qemu, socket = start_target(target, folder)
+        try:
+            out = run_gdb([f'file "{target}"', "set conv-program " + conv,
+                           "target remote " + socket, "break ready", "continue"] +
+                          list(setup) +
+                          [f"python MARK = {MARK!r}", f"python exec({TIMER!r})",
+                           f"python bench({commands!r}, {runs})", "kill"])
+        finally:
+            qemu.kill()
+            qemu.wait()
+    return json.loads(out.split(MARK, 1)[1].splitlines()[0])
+
+
+def command_cost(build, runs):
+    """The conv command, next to x reading and printing the same table."""
+    return timed(build, {"conv": "conv", "x/448xw": "x/448xw &__zepQueues"}, runs)
+
+
+# The record of the test target's waitArea with 8 waiting threads and 16
+# messages.
+QUEUE_OF_8_THREADS = 3
+WAIT_AREA = 0xA0000000
+
+
+def queue_command_cost(build, runs):
+    """conv-queue on a queue with 8 waiting threads and 16 messages, next to
+    conv and x/448xw, in one GDB."""
+    command = f"conv-queue {QUEUE_OF_8_THREADS} {WAIT_AREA:#x}"
+    check_queue_command(build, command)
+    figures = timed(build, {"conv-queue": command, "conv": "conv",
+                            "x/448xw": "x/448xw &__zepQueues"}, runs)
+    return {f"{label}, with conv-queue": ms for label, ms in figures.items()}
+
+
+def check_queue_command(build, command):
+    """The queue measured has the threads and messages that it is said to."""
+    target = os.path.join(build, "tests", "target", "target.elf")
+    conv = os.path.join(build, "sw", "tools", "conv", "conv")
+    out = run_gdb([f'file "{target}"', "set conv-program " + conv, command,
+                   f"python print({MARK!r})"])
+    threads, messages = out.count(" pid: "), out.count("    buffer[")
+    if (threads, messages) != (8, 16):
+        fail(f"{command} shows {threads} threads and {messages} messages, not 8 and 16")
+
+
+MEASUREMENTS = [command_cost, queue_command_cost]
+
+
+def gdb_version():
+    proc = subprocess.run(["gdb-multiarch", "-batch", "-nx", "-ex", "python print(gdb.VERSION)"],
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=True)
+    return proc.stdout.strip()
+
+
+def measure_here(build, runs):
+    """This system's GDB version and every measurement's figures."""
+    figures = {}
+    for measurement in MEASUREMENTS:
+        figures.update(measurement(build, runs))
+    return {"gdb": gdb_version(), "figures": figures}
+
+
+def measure_in(suite, root, build, runs):
+    """The figures of measure_here, from the Debian system at root."""
+    proc = subprocess.run([os.path.join(TOP, "tests", "in_debian.sh"), "--tree", TOP, suite,
+                           root, "python3", os.path.abspath(__file__), "--here", str(runs),
+                           build], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          check=False)
+    if proc.returncode != 0 or MARK not in proc.stdout:
+        lines = (proc.stderr + proc.stdout).strip().splitlines() or ["no figures"]
+        fail(f"{suite}: {lines[-1]}")
+    return json.loads(proc.stdout.split(MARK, 1)[1])
+
+
+def print_table(systems):
+    """One row for each figure, one column for each GDB, then the ratio of
+    conv to x."""
+    names = [f"GDB {result['gdb']}" for _, result in systems]
+    print(f"{'ms per call':24}" + "".join(f"{name:>12}" for name in names))
+    labels = systems[0][1]["figures"]
+    for label in labels:
+        print(f"{label:24}" + "".join(f"{r['figures'][label]:12.3f}" for _, r in systems))
+    print(f"{'conv / x/448xw':24}" + "".join(
+        f"{r['figures']['conv'] / r['figures']['x/448xw']:12.2f}" for _, r in systems))
+    print("systems: " + ", ".join(f"{name} on {system}" for name, (system, _) in
+                                   zip(names, systems)))
+
+
+def mounted_under(folder):
+    """Whether anything is mounted under folder, which then must stay."""
+    with open("/proc/self/mounts", encoding="utf-8") as f:
+        mounts = [line.split()[1] for line in f]
+    return any(m.startswith(folder + os.sep) for m in mounts)
 
 
 def main(argv):
-    quick = "--quick" in argv
-    args = [a for a in argv[1:] if a != "--quick"]
-    build = args[0] if args else os.path.join(TOP, "build", "default")
-    conv = os.path.join(build, "sw", "tools", "conv", "conv")
-    target = os.path.join(build, "tests", "target", "target.elf")
-    extension = os.path.join(TOP, "sw", "tools", "conv", "gdb", "conv.py")
-    for path in (conv, target):
-        if not os.path.exists(path):
-            sys.exit(f"bench: no {path}; build it first: cmake --workflow --preset default")
-    gdb = "gdb-multiarch"
-    check_queue_command(gdb, conv, target, extension)
-    print_queue_command_rows(queue_command_rows(gdb, conv, target, extension,
-                                                5 if quick else 200))
+    args = argv[1:]
+    if args[:1] == ["--here"] and len(args) == 3:
+        print(MARK + json.dumps(measure_here(args[2], int(args[1]))))
+        return
+    runs, roots = 200, {}
+    while args and args[0].startswith("--"):
+        option = args.pop(0)
+        if option == "--quick":
+            runs = 5
+        elif option == "--root" and args and "=" in args[0]:
+            suite, root = args.pop(0).split("=", 1)
+            roots[suite] = os.path.abspath(root)
+        else:
+            sys.exit(__doc__)
+    if len(args) != 1:
+        sys.exit(__doc__)
+    build = os.path.abspath(args[0])
+    if os.path.commonpath([build, TOP]) != TOP:
+        fail(f"{build} is not in this tree, which the Debian systems see")
+    for tool in ("gdb-multiarch", "qemu-armeb"):
+        if shutil.which(tool) is None:
+            fail("needs " + tool)
+    systems = [("this machine", measure_here(build, runs))]
+    scratch = None
+    try:
+        for suite in SUITES:
+            if suite not in roots:
+                scratch = scratch or tempfile.mkdtemp(prefix="conv-bench-roots-")
+                roots[suite] = os.path.join(scratch, suite)
+            systems.append((suite, measure_in(suite, roots[suite], build, runs)))
+    finally:
+        if scratch:
+            if mounted_under(scratch):
+                fail(f"{scratch} is still mounted in, and is kept")
+            shutil.rmtree(scratch)
+    print_table(systems)
 
 
 if __name__ == "__main__":
