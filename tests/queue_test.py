@@ -148,30 +148,35 @@ class QueueLiveTest(Case):
         self.assertEqual(outputs, [expected(i, live=True) for i in self.ALL])
 
     def test_core_file(self):
-        core = self.path("target.core")
-        _, errors = self.live(["gcore " + core])
+        # gcore and core-file are given a name without spaces, in GDB's
+        # working folder: some GDBs split their argument into words.
+        _, errors = self.live(["cd " + self.dir.name, "gcore target.core"])
         self.assertEqual(errors, [])
-        outputs, errors = self.image(["core-file " + core, "!conv-queue 1 &waitArea.table",
+        outputs, errors = self.image(["cd " + self.dir.name, "core-file target.core",
+                                      "!conv-queue 1 &waitArea.table",
                                       "!conv-queue 3 waitArea.table"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [expected(1, live=True), expected(3, live=True)])
 
     def test_default_table(self):
-        # The live count of record 1 of __zepQueues is 2; its threads and
-        # its buffer lie where the target maps nothing.
+        # Live, record 0 of __zepQueues has a count past its size, and
+        # record 6 is no longer in use; the command reads none of the
+        # memory they name.
         data = table("queues", LIVE_WRITES)
-        _, _, _, _, rptr, _, buffer = fields(data, 1)
-        want = header(data, 1) + ["  emptyQ threads:", cannot(0x20003040)] + none("fullQ") \
-            + ["  messages:" + cannot(buffer + 4 * rptr, 4)[3:]]
-        outputs, errors = self.live(["!conv-queue 1", "!conv-queue 1 &__zepQueues"])
+        want = [header(data, 0) + none("emptyQ") + none("fullQ")
+                + not_read("count -1 lies outside 0 to 1"), header(data, 6)]
+        outputs, errors = self.live(["!conv-queue 0", "!conv-queue 6", "!conv-queue 6 &__zepQueues"])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, ["".join(line + "\n" for line in want)] * 2)
+        self.assertEqual(outputs, ["".join(line + "\n" for line in w) for w in want + want[1:]])
 
     def test_server_gone(self):
+        # One line, and GDB goes on after it, and quits with status 0.
         outputs, errors = self.attach([file_command(gdb_test.TARGET), "target remote {socket}",
                                        "shell kill -9 {qemu}; " + GONE.format("{qemu}"),
-                                       f"!conv-queue 3 {BASE:#x}"])
-        self.assertEqual(outputs, [""])
+                                       f"!conv-queue 3 {BASE:#x}", "!info inferiors"])
+        self.assertEqual(outputs[0], "")
+        self.assertRegex(outputs[1], r"^\s*Num\s+Description")
+        self.assertEqual(self.status, 0)
         self.assertEqual(len(errors), 1, errors)
         self.assertRegex(errors[0], f"^conv: cannot read 1792 bytes at {BASE:#x}: Remote ")
 
@@ -191,12 +196,17 @@ class QueueImageTest(Case):
                 self.assertEqual(outputs, [expected(3)])
 
     def test_default_table_in_the_image(self):
+        # Record 6 is in use as the program starts; its buffer lies outside
+        # the file, as do the threads of record 1.
         data = table("queues")
-        want = header(data, 1) + ["  emptyQ threads:", cannot(0x20003040)] + none("fullQ") \
-            + NO_MESSAGES
-        outputs, errors = self.image(["!conv-queue 1"])
+        _, _, _, count, rptr, _, buffer = fields(data, 6)
+        want = [header(data, 6) + none("emptyQ") + none("fullQ")
+                + ["  messages:" + cannot(buffer + 4 * rptr, 4 * count)[3:]],
+                header(data, 1) + ["  emptyQ threads:", cannot(0x20003040)] + none("fullQ")
+                + NO_MESSAGES]
+        outputs, errors = self.image(["!conv-queue 6", "!conv-queue 1"])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, ["".join(line + "\n" for line in want)])
+        self.assertEqual(outputs, ["".join(line + "\n" for line in w) for w in want])
 
     def test_languages(self):
         # The command's own lookups hold in any language; a decimal address

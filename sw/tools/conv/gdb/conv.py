@@ -644,10 +644,22 @@ def read_words(address, size):
         raise ReadFailure(f"cannot read {size} bytes at {address:#x}: they run past the end of "
                           f"the target's {bits}-bit addresses")
     try:
-        data = bytes(gdb.selected_inferior().read_memory(address, size))
+        data = target_bytes(address, size)
     except gdb.error as error:
         raise ReadFailure(f"cannot read {size} bytes at {address:#x}: {error}") from None
     return big_endian_words(data)
+
+
+def target_bytes(address, size):
+    """size bytes of the target's memory, read as table_bytes reads the
+    table, so that GDB goes on after a GDB server that has gone."""
+    inferior = gdb.selected_inferior()
+    if not hasattr(gdb.Value, "bytes"):
+        return bytes(inferior.read_memory(address, size))
+    byte = inferior.architecture().integer_type(8, False)
+    value = gdb.Value(address).cast(byte.array(size - 1).pointer()).dereference()
+    value.fetch_lazy()
+    return value.bytes
 
 
 def read_thread(address):
