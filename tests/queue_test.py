@@ -129,9 +129,12 @@ def lists_and_messages(index, live=False, names=None):
     return cases.get(index, [])
 
 
+def text(lines):
+    return "".join(line + "\n" for line in lines)
+
+
 def expected(index, live=False, names=None):
-    return "".join(line + "\n" for line in header(WAITS, index, names)
-                   + lists_and_messages(index, live, names))
+    return text(header(WAITS, index, names) + lists_and_messages(index, live, names))
 
 
 def with_conv(script):
@@ -165,9 +168,10 @@ class QueueLiveTest(Case):
         data = table("queues", LIVE_WRITES)
         want = [header(data, 0) + none("emptyQ") + none("fullQ")
                 + not_read("count -1 lies outside 0 to 1"), header(data, 6)]
-        outputs, errors = self.live(["!conv-queue 0", "!conv-queue 6", "!conv-queue 6 &__zepQueues"])
+        outputs, errors = self.live(["!conv-queue 0", "!conv-queue 6",
+                                     "!conv-queue 6 &__zepQueues"])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, ["".join(line + "\n" for line in w) for w in want + want[1:]])
+        self.assertEqual(outputs, [text(w) for w in want + want[1:]])
 
     def test_server_gone(self):
         # One line, and GDB goes on after it, and quits with status 0.
@@ -206,23 +210,25 @@ class QueueImageTest(Case):
                 + NO_MESSAGES]
         outputs, errors = self.image(["!conv-queue 6", "!conv-queue 1"])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, ["".join(line + "\n" for line in w) for w in want])
+        self.assertEqual(outputs, [text(w) for w in want])
 
     def test_languages(self):
         # The command's own lookups hold in any language; a decimal address
         # reads the same in each.
         languages = ("c", "rust", "ada", "pascal", "fortran", "go", "modula-2")
-        for name_, elf in [("debug information", gdb_test.TARGET),
-                           ("symbol table only", gdb_test.NODEBUG)]:
-            with self.subTest(name_):
+        data = table("queues")
+        _, full, _, _, rptr, _, buffer = fields(data, 2)
+        default = text(header(data, 2) + none("emptyQ") + ["  fullQ threads:", cannot(full)]
+                       + ["  messages:" + cannot(buffer + 4 * rptr, 4)[3:]])
+        for kind, elf in [("debug information", gdb_test.TARGET),
+                          ("symbol table only", gdb_test.NODEBUG)]:
+            with self.subTest(kind):
                 commands = []
                 for language in languages:
-                    commands += ["set language " + language, "!conv-queue 2", f"!conv-queue 2 {BASE}"]
+                    commands += ["set language " + language, "!conv-queue 2",
+                                 f"!conv-queue 2 {BASE}"]
                 outputs, errors = self.image(commands, elf=elf)
                 self.assertEqual(errors, [])
-                default = "".join(line + "\n" for line in header(table("queues"), 2)
-                                  + none("emptyQ") + ["  fullQ threads:", cannot(0x20004080)]
-                                  + ["  messages:" + cannot(0x20010208, 4)[3:]])
                 self.assertEqual(outputs, [default, expected(2)] * len(languages))
 
     def test_names_from_conv(self):
@@ -230,8 +236,9 @@ class QueueImageTest(Case):
         # processes otherwise makes the threads so named, and runs once for
         # each command and once more.
         runs = self.path("runs")
+        rename = "sed 's/(\\([a-z0-9]*\\))$/(\\1-x)/'"
         program = self.fake_conv(with_conv(f"echo run >> {shlex.quote(runs)}\n"
-                                           "\"$CONV\" \"$@\" | sed 's/(\\([a-z0-9]*\\))$/(\\1-x)/'"))
+                                           f"\"$CONV\" \"$@\" | {rename}"))
         outputs, errors = self.image(["set conv-program " + program,
                                       f"!conv-queue 13 {BASE:#x}", f"!conv-queue 3 {BASE:#x}"])
         self.assertEqual(errors, [])
