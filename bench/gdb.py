@@ -113,12 +113,12 @@ WAIT_AREA = 0xA0000000
 
 def queue_command_cost(build, runs):
     """conv-queue on a queue with 8 waiting threads and 16 messages, next to
-    conv and x/448xw, in one GDB."""
+    conv and x/448xw, in one GDB: the rows "queue run: ..."."""
     command = f"conv-queue {QUEUE_OF_8_THREADS} {WAIT_AREA:#x}"
     check_queue_command(build, command)
     figures = timed(build, {"conv-queue": command, "conv": "conv",
                             "x/448xw": "x/448xw &__zepQueues"}, runs)
-    return {f"{label}, with conv-queue": ms for label, ms in figures.items()}
+    return {f"queue run: {label}": ms for label, ms in figures.items()}
 
 
 def check_queue_command(build, command):
