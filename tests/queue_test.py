@@ -249,7 +249,9 @@ class QueueImageTest(Case):
 
     def test_help_and_completion(self):
         cases = [("&__zep", "&__zepQueues"), ("waitA", "waitArea"),
-                 ("(char *) &wait", "(char *) &waitArea"), ("&waitArea.ta", "&waitArea.table")]
+                 ("(char *) &wait", "(char *) &waitArea"), ("&waitArea.ta", "&waitArea.table"),
+                 ("waitArea.ta", "waitArea.table"), ("otherTable[1].si", "otherTable[1].size"),
+                 ("(char *) otherTable[1].si", "(char *) otherTable[1].size")]
         outputs, errors = self.image(["!help conv-queue"]
                                      + [f"!complete conv-queue 3 {typed}" for typed, _ in cases])
         self.assertEqual(errors, [])
@@ -258,6 +260,9 @@ class QueueImageTest(Case):
                         outputs[0])
         self.assertIn(f"after {LIST_BOUND} threads", outputs[0].replace("\n", " "))
         self.assertEqual(outputs[1:], [f"conv-queue 3 {done}\n" for _, done in cases])
+        # The index has nothing to complete.
+        outputs, errors = self.image(["!complete conv-queue 1", "!complete conv-queue "])
+        self.assertEqual((outputs, errors), (["", ""], []))
 
 
 class QueueFailureTest(Case):

@@ -11,6 +11,7 @@ runs conv on a copy of them.
 import contextlib
 import inspect
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -718,8 +719,25 @@ thread that cannot be read; a thread whose queue field does not hold the
 address of its list's head is marked as waiting on another place."""
 
     def __init__(self, program):
-        super().__init__("conv-queue", gdb.COMMAND_DATA, gdb.COMPLETE_EXPRESSION)
+        super().__init__("conv-queue", gdb.COMMAND_DATA)
         self.conv_program = program
+
+    def complete(self, text, word):
+        """ADDRESS completes as it does for conv; INDEX has nothing to
+        complete."""
+        index = re.match(r"\s*\S+\s+", text)
+        if index is None:
+            return []
+        address = text[index.end():]
+        before = address[:len(address) - len(word or "")]
+        try:
+            lines = gdb.execute("complete conv " + address, to_string=True).splitlines()
+        # A completion must never print a traceback.
+        except Exception:
+            return []
+        done = [line[len("conv "):] for line in lines
+                if line.startswith("conv ") and not line.endswith("***")]
+        return [d[len(before):] for d in done if d.startswith(before)]
 
     def invoke(self, argument, from_tty):
         self.dont_repeat()
