@@ -106,7 +106,7 @@ def command_cost(build, runs):
 
 
 # The record of the test target's waitArea with 8 waiting threads and 16
-# messages.
+# messages, and the table's address, BASE in tests/mkwaits.py.
 QUEUE_OF_8_THREADS = 3
 WAIT_AREA = 0xA0000000
 
