@@ -265,6 +265,17 @@ class QueueImageTest(Case):
         self.assertEqual((outputs, errors), (["", ""], []))
 
 
+    def test_enter_does_not_repeat(self):
+        # On a terminal an empty line repeats the last command, which would
+        # show the queue a second time.
+        commands = ["set height 0", "set width 0", "set confirm off", "set osabi none",
+                    "source " + gdb_test.EXTENSION, "set conv-program " + gdb_test.CONV,
+                    file_command(gdb_test.TARGET), f"conv-queue 1 {BASE:#x}", "",
+                    f"echo {gdb_test.MARK}\\n", "quit"]
+        screen = gdb_test.TerminalTest.terminal(self, commands)
+        self.assertEqual(screen.count("rptr: 5, buffer: "), 1, screen)
+
+
 class QueueFailureTest(Case):
     def test_bad_index(self):
         cases = [("", "conv: no queue index; "), ("64", "conv: 64 is not a queue index"),
