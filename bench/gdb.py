@@ -116,7 +116,34 @@ def command_cost(build, runs):
     return timed(build, {"conv": "conv", "x/448xw": "x/448xw &__zepQueues"}, runs)
 
 
-MEASUREMENTS = [command_cost]
+# The record of the test target's waitArea with 8 waiting threads and 16
+# messages, and the table's address, BASE in tests/mkwaits.py.
+QUEUE_OF_8_THREADS = 3
+WAIT_AREA = 0xA0000000
+
+
+def queue_command_cost(build, runs):
+    """conv-queue on a queue with 8 waiting threads and 16 messages, next to
+    conv and x/448xw, in one GDB: the rows "queue run: ..."."""
+    command = f"conv-queue {QUEUE_OF_8_THREADS} {WAIT_AREA:#x}"
+    check_queue_command(build, command)
+    figures = timed(build, {"conv-queue": command, "conv": "conv",
+                            "x/448xw": "x/448xw &__zepQueues"}, runs)
+    return {f"queue run: {label}": ms for label, ms in figures.items()}
+
+
+def check_queue_command(build, command):
+    """The queue measured has the threads and messages that it is said to."""
+    target = os.path.join(build, "tests", "target", "target.elf")
+    conv = os.path.join(build, "sw", "tools", "conv", "conv")
+    out = run_gdb([f'file "{target}"', "set conv-program " + conv, command,
+                   f"python print({MARK!r})"])
+    threads, messages = out.count(" pid: "), out.count("    buffer[")
+    if (threads, messages) != (8, 16):
+        fail(f"{command} shows {threads} threads and {messages} messages, not 8 and 16")
+
+
+MEASUREMENTS = [command_cost, queue_command_cost]
 
 
 def gdb_version():

@@ -6,7 +6,9 @@
  * queues.txt and other.txt. The second table lies in a section of its own,
  * which the build places at an address with its top bit set, so that it
  * ends where its memory page ends. The third, typedTable, is declared
- * through a typedef. */
+ * through a typedef. waitArea, from tests/mkwaits.py, holds a fourth table
+ * with the threads that wait on its queues and their messages, in a section
+ * of its own at a fixed address. */
 
 struct ZEPMessageQueue {
     unsigned emptyQ, fullQ, owner, count, rptr, size, buffer;
@@ -20,6 +22,32 @@ QueueTable typedTable = {[2] = {.owner = 9, .count = 1, .size = 4}};
 
 #include "other.h"
 #include "queues.h"
+
+/* The target's thread record, whose layout the GDB command reads. */
+struct ZEPContext {
+    unsigned cpsr, r[13], sp, lr, pc;
+};
+
+struct ZEPThread {
+    struct ZEPContext context;
+    unsigned next;
+    int priority;
+    unsigned state, pid, attribute, val, joinQueue, queue;
+    struct ZEPContext extra;
+};
+
+_Static_assert(sizeof(struct ZEPContext) == 68, "ZEPContext is 17 words");
+_Static_assert(__builtin_offsetof(struct ZEPThread, next) == 68, "next");
+_Static_assert(__builtin_offsetof(struct ZEPThread, priority) == 72, "priority");
+_Static_assert(__builtin_offsetof(struct ZEPThread, state) == 76, "state");
+_Static_assert(__builtin_offsetof(struct ZEPThread, pid) == 80, "pid");
+_Static_assert(__builtin_offsetof(struct ZEPThread, queue) == 96, "queue");
+_Static_assert(__builtin_offsetof(struct ZEPThread, extra) == 100, "extra");
+_Static_assert(sizeof(struct ZEPThread) == 168, "ZEPThread is 168 bytes");
+
+#include "waits.h"
+
+_Static_assert(__builtin_offsetof(struct WaitArea, threads) == 1792, "threads after the table");
 
 /* Stops here; the argument puts the second table's address in r0. */
 __attribute__((noinline)) void ready(struct ZEPMessageQueue *table)
@@ -45,6 +73,8 @@ void _start(void)
     __zepQueues[3].size = 12;
     __zepQueues[6].size = 0;
     __zepQueues[63].emptyQ = 0x2000fff0;
+    /* The first waiting thread of waitArea's record 1. */
+    waitArea.threads[0].state = 9;
     ready(otherTable);
     /* The changes that a second stop sees. */
     __zepQueues[1].count = 3;

@@ -11,6 +11,7 @@ runs conv on a copy of them.
 import contextlib
 import inspect
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -498,6 +499,259 @@ def register_window():
         pass
 
 
+# The command conv-queue: one queue in full, with the threads of its two
+# waiting lists followed through the target's memory and its pending
+# messages in order.
+
+QUEUE_USAGE = "usage: conv-queue INDEX [ADDRESS]"
+RECORDS = 64
+RECORD_SIZE = 28
+FIELD_NAMES = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
+# ZEPThread: a ZEPContext of 17 words, the eight words from next to queue,
+# and a second ZEPContext, every word 32 bits and big-endian.
+THREAD_SIZE = 168
+THREAD_FIELDS = ("next", "priority", "state", "pid", "attribute", "val", "joinQueue", "queue")
+THREAD_FIELDS_AT = 68
+# A list longer than this is taken for a corrupt one.
+LIST_BOUND = 256
+# conv names the process IDs below this one, and any other alike.
+NAMED_IDS = 16
+
+
+def queue_view(argument, program):
+    """The lines that show one queue in full; any failure of the command as
+    a whole raises gdb.GdbError with its one line."""
+    index, rest = queue_index(argument)
+    try:
+        address = table_address(rest)
+    except gdb.GdbError as error:
+        raise gdb.GdbError(str(error).replace(USAGE, QUEUE_USAGE)) from None
+    check_big_endian()
+    table = read_table(address)
+    block = conv_block(program, table, index)
+    fields = record_fields(table, index)
+    if fields["size"] == 0:
+        return block
+    names = process_names(program)
+    lines = block + [f"  rptr: {fields['rptr']}, buffer: {fields['buffer']:#x}"]
+    for head in ("emptyQ", "fullQ"):
+        where = address + RECORD_SIZE * index + (0 if head == "emptyQ" else 4)
+        lines += waiting_list(head, fields[head], where, names)
+    return lines + messages(fields)
+
+
+def queue_index(argument):
+    """INDEX, a decimal record number, and the rest of the line."""
+    words = argument.strip().split(None, 1)
+    if not words:
+        raise gdb.GdbError(f"conv: no queue index; {QUEUE_USAGE}")
+    word = words[0]
+    if not (word.isascii() and word.isdigit()) or int(word) >= RECORDS:
+        raise gdb.GdbError(f"conv: {word} is not a queue index from 0 to {RECORDS - 1}; "
+                           f"{QUEUE_USAGE}")
+    return int(word), words[1] if len(words) > 1 else ""
+
+
+def record_fields(table, index):
+    """The seven fields of record index, the signed ones as signed."""
+    words = big_endian_words(table[RECORD_SIZE * index:RECORD_SIZE * (index + 1)])
+    fields = dict(zip(FIELD_NAMES, words))
+    for name in ("count", "rptr", "size"):
+        fields[name] = signed(fields[name])
+    return fields
+
+
+def big_endian_words(data):
+    return [int.from_bytes(data[at:at + 4], "big") for at in range(0, len(data), 4)]
+
+
+def signed(word):
+    return word - (1 << 32) if word >> 31 else word
+
+
+def conv_block(program, table, index):
+    """conv's own lines for record index of table."""
+    lines = run_conv(program, table).splitlines()
+    start = f"Queue: {index} "
+    for at, line in enumerate(lines):
+        if line.startswith(start):
+            end = at + 1
+            while end < len(lines) and lines[end].startswith("  "):
+                end += 1
+            return lines[at:end]
+    raise gdb.GdbError(f"conv: {program} printed no block for queue {index}")
+
+
+# {conv program: its process names by ID, and then the name of an ID past them}
+NAMES = {}
+
+
+def process_names(program):
+    """The names that conv gives process IDs 0 to 15, and an ID past them,
+    from its report of a table whose owners are those IDs; learnt once for
+    each program."""
+    if program not in NAMES:
+        table = b"".join(owned_record(owner) for owner in range(NAMED_IDS + 1))
+        found = {}
+        for line in run_conv(program, table.ljust(TABLE_SIZE, b"\0")).splitlines():
+            words = line.split(None, 4)
+            if len(words) == 5 and words[0] == "Queue:" and words[2] == "owner:" \
+                    and words[4][:1] == "(" and words[4][-1:] == ")":
+                found[words[1]] = words[4][1:-1]
+        names = [found.get(str(owner)) for owner in range(NAMED_IDS + 1)]
+        if None in names:
+            raise gdb.GdbError(f"conv: {program} printed no process names")
+        NAMES[program] = names
+    return NAMES[program]
+
+
+def owned_record(owner):
+    """A record in use, of size 1, owned by owner."""
+    return (0).to_bytes(8, "big") + owner.to_bytes(4, "big") + (0).to_bytes(8, "big") \
+        + (1).to_bytes(4, "big") + (0).to_bytes(4, "big")
+
+
+def waiting_list(head, first, where, names):
+    """The lines of the list that starts at first, in list order; where is
+    the address of its head in the table, which each thread's queue field
+    should hold."""
+    if first == 0:
+        return [f"  {head} threads: none"]
+    lines, seen, thread = [f"  {head} threads:"], set(), first
+    while thread != 0:
+        if thread in seen:
+            return lines + [f"    {thread:#x} again: the list loops back on itself"]
+        if len(seen) == LIST_BOUND:
+            return lines + [f"    stopped after {LIST_BOUND} threads: the list is longer than "
+                            f"any real one"]
+        seen.add(thread)
+        try:
+            fields = read_thread(thread)
+        except ReadFailure as failure:
+            return lines + [f"    {failure}"]
+        lines.append("    " + thread_line(thread, fields, where, names))
+        thread = fields["next"]
+    return lines
+
+
+class ReadFailure(Exception):
+    """Memory that the command was to read and could not."""
+
+
+def read_words(address, size):
+    """size bytes at address as big-endian words."""
+    bits = address_bits()
+    if (address + size - 1) >> bits:
+        raise ReadFailure(f"cannot read {size} bytes at {address:#x}: they run past the end of "
+                          f"the target's {bits}-bit addresses")
+    try:
+        data = target_bytes(address, size)
+    except gdb.error as error:
+        raise ReadFailure(f"cannot read {size} bytes at {address:#x}: {error}") from None
+    return big_endian_words(data)
+
+
+def target_bytes(address, size):
+    """size bytes of the target's memory, read as table_bytes reads the
+    table, so that GDB goes on after a GDB server that has gone."""
+    inferior = gdb.selected_inferior()
+    if not hasattr(gdb.Value, "bytes"):
+        return bytes(inferior.read_memory(address, size))
+    byte = inferior.architecture().integer_type(8, False)
+    value = gdb.Value(address).cast(byte.array(size - 1).pointer()).dereference()
+    value.fetch_lazy()
+    return value.bytes
+
+
+def read_thread(address):
+    """The fields of the ZEPThread at address, from next to queue."""
+    words = read_words(address, THREAD_SIZE)
+    first = THREAD_FIELDS_AT // 4
+    return dict(zip(THREAD_FIELDS, words[first:first + len(THREAD_FIELDS)]))
+
+
+def thread_line(address, fields, where, names):
+    pid = fields["pid"]
+    name = names[pid] if pid < NAMED_IDS else names[NAMED_IDS]
+    line = (f"{address:#x} pid: {signed(pid)} ({name}) priority: {signed(fields['priority'])} "
+            f"state: {signed(fields['state'])}")
+    if fields["queue"] != where:
+        line += f" (waits on another place: {fields['queue']:#x})"
+    return line
+
+
+def messages(fields):
+    """The lines of the pending messages, the oldest first."""
+    size, count, rptr = fields["size"], fields["count"], fields["rptr"]
+    if size <= 0:
+        return [f"  messages: not read, since size {size} is not above 0"]
+    if not 0 <= count <= size:
+        return [f"  messages: not read, since count {count} lies outside 0 to {size}"]
+    if not 0 <= rptr < size:
+        return [f"  messages: not read, since rptr {rptr} lies outside 0 to {size - 1}"]
+    if count == 0:
+        return ["  messages: none"]
+    # The slots from rptr to the end of the buffer, then from its start.
+    slots = [(rptr + k) % size for k in range(count)]
+    first = min(count, size - rptr)
+    try:
+        words = read_words(fields["buffer"] + 4 * rptr, 4 * first)
+        if count > first:
+            words += read_words(fields["buffer"], 4 * (count - first))
+    except ReadFailure as failure:
+        return [f"  messages: {failure}"]
+    return ["  messages, oldest first:"] + [f"    buffer[{slot}]: {signed(word)}"
+                                            for slot, word in zip(slots, words)]
+
+
+class ConvQueueCommand(gdb.Command):
+    """Show one queue of the target's message-queue table in full.
+
+Usage: conv-queue INDEX [ADDRESS]
+
+Shows record INDEX, 0 to 63, of the table at ADDRESS, as the conv command
+takes it, or at &__zepQueues without one: conv's report of the record, its
+rptr and buffer, the threads waiting on it while it is empty (emptyQ) and
+while it is full (fullQ) in list order, each with its address, pid and
+process name, priority and state, and its pending messages, the oldest
+first. A list stops at a thread seen twice, after 256 threads, or at a
+thread that cannot be read; a thread whose queue field does not hold the
+address of its list's head is marked as waiting on another place."""
+
+    def __init__(self, program):
+        super().__init__("conv-queue", gdb.COMMAND_DATA)
+        self.conv_program = program
+
+    def complete(self, text, word):
+        """ADDRESS completes as it does for conv; INDEX has nothing to
+        complete."""
+        index = re.match(r"\s*\S+\s+", text)
+        if index is None:
+            return []
+        address = text[index.end():]
+        before = address[:len(address) - len(word or "")]
+        try:
+            lines = gdb.execute("complete conv " + address, to_string=True).splitlines()
+        # A completion must never print a traceback.
+        except Exception:
+            return []
+        done = [line[len("conv "):] for line in lines
+                if line.startswith("conv ") and not line.endswith("***")]
+        return [d[len(before):] for d in done if d.startswith(before)]
+
+    def invoke(self, argument, from_tty):
+        self.dont_repeat()
+        try:
+            lines = queue_view(argument, self.conv_program.program())
+        except gdb.GdbError as error:
+            raise gdb.GdbError(host_text(str(error))) from None
+        # As when the connection is lost between two reads: one line, never
+        # a traceback.
+        except Exception as error:
+            raise gdb.GdbError(host_text(f"conv: {error}")) from None
+        gdb.write(host_text("".join(line + "\n" for line in lines)))
+
+
 WINDOWS = []
 # None, or "asked" or "drawing" while a relayout of the window is on its way.
 border = None
@@ -505,3 +759,4 @@ PROGRAM = ConvProgram()
 WINDOW_ADDRESS = ConvWindowAddress()
 ConvCommand(PROGRAM)
 register_window()
+ConvQueueCommand(PROGRAM)
