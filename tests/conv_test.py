@@ -334,10 +334,6 @@ def main(argv):
             ARGC0 = options.pop(0)
         elif word == "--windows":
             WINDOWS = True
-            # wine hands a Windows program its arguments decoded in the
-            # Unix locale's character set; a user's own Windows has them
-            # in Unicode from the start.
-            os.environ["LC_ALL"] = "C.UTF-8"
         else:
             tests.append(word)
     if CONV[:-1] and ARGC0:

@@ -47,6 +47,8 @@ tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage"
 manual=$stage/conv-$version-linux-x86_64/share/man/man1/conv.1
 grep -q "^source DIR/share/conv/gdb/conv.py$" "$manual" ||
     fail "the tarball's manual does not name its extension from the folder it lies in"
+grep -q '^\$ DIR/bin/conv DIR/share/doc/conv/examples/sample\.dump$' "$manual" ||
+    fail "the tarball's manual does not run its conv as DIR/bin/conv"
 ! grep -n "/usr/\|gdbinit\.d" "$manual" || fail "the tarball's manual names another install's files"
 mkdir "$stage/prefix"
 tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage/prefix" --strip-components=1
@@ -65,11 +67,18 @@ cmp "$stage/$zip/sample.dump" "$top/examples/sample.dump" || fail "$zip/sample.d
 # with CR LF line ends, which every Windows editor shows right.
 for file in README.txt conv.txt; do
     ! grep -n -e '\.deb' -e '\.tar\.gz' -e '~/\.gdbinit' -e '/etc/gdb' -e '/usr/' -e '/dev/' \
-        -e '\$ ' -e '```' -e '\bod\b' "$stage/$zip/$file" || fail "$zip/$file is not for Windows"
+        -e '\$ ' -e '```' -e '\bod\b' -e 'LC_ALL' -e 'prefix/' -e 'gdb(1)' "$stage/$zip/$file" ||
+        fail "$zip/$file is not for Windows"
+    grep -q 'conv\.exe /?' "$stage/$zip/$file" || fail "$zip/$file does not tell what /? does"
     grep -q "source C:/" "$stage/$zip/$file" || fail "$zip/$file does not tell how to load conv.py"
     grep -q "sample.dump" "$stage/$zip/$file" || fail "$zip/$file does not name the sample"
 done
 grep -q "%ERRORLEVEL%" "$stage/$zip/README.txt" || fail "$zip/README.txt does not tell %ERRORLEVEL%"
+grep -q '^  \.\\conv\.exe sample\.dump'$'\r''$' "$stage/$zip/README.txt" ||
+    fail "$zip/README.txt does not run conv.exe in PowerShell as .\\conv.exe"
+modes=$(cd "$stage/$zip" && stat -c '%n %a' conv.exe conv.py sample.dump README.txt LICENSE.txt conv.txt)
+[ "$modes" = "$(printf '%s\n' 'conv.exe 755' 'conv.py 644' 'sample.dump 644' 'README.txt 644' \
+    'LICENSE.txt 644' 'conv.txt 644')" ] || fail "$zip.zip unpacks with the modes $modes"
 for file in README.txt LICENSE.txt conv.txt; do
     [ "$(grep -c $'\r$' "$stage/$zip/$file")" = "$(wc -l <"$stage/$zip/$file")" ] ||
         fail "$zip/$file has a line without CR LF"
@@ -91,8 +100,10 @@ installed=$(command -v conv) || fail "conv is not on PATH after apt install"
 (cd "$stage" && conv "$top/examples/sample.dump") | cmp - "$top/examples/sample.out" ||
     fail "$installed prints another report of the sample"
 page=$(man -w conv) || fail "man -w does not find conv's page"
-zcat "$page" | grep -q "^source /usr/share/conv/gdb/conv.py$" ||
+zcat "$page" | grep -q "/usr/share/conv/gdb/conv\.py" ||
     fail "the package's manual does not name /usr/share/conv/gdb/conv.py"
+! zcat "$page" | grep -n "^source \|^(gdb) source " ||
+    fail "the package's manual tells to load the command that the package loads"
 zcat "$page" | grep -q "^The Debian package conv loads it" ||
     fail "the package's manual does not tell of its loader"
 conv /usr/share/doc/conv/examples/sample.dump | cmp - "$top/examples/sample.out" ||
