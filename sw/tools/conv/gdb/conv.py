@@ -212,23 +212,24 @@ def check_big_endian():
 
 def read_table(address):
     try:
-        return table_bytes(address)
+        return target_bytes(address, TABLE_SIZE)
     # A lost connection raises gdb.error, not gdb.MemoryError.
     except gdb.error as error:
         message = f"conv: cannot read {TABLE_SIZE} bytes at {address:#x}: {error}"
         raise gdb.GdbError(message) from None
 
 
-def table_bytes(address):
-    """The table's bytes, read through a value of its size where GDB has
-    Value.bytes (GDB 14 and later): in GDB 16 and later, Inferior.read_memory
-    after the GDB server has gone leaves GDB without a current thread, on
-    which it aborts at its next command. GDB 13's read_memory is sound."""
+def target_bytes(address, size):
+    """size bytes of the target's memory, read through a value of that size
+    where GDB has Value.bytes (GDB 14 and later): in GDB 16 and later,
+    Inferior.read_memory after the GDB server has gone leaves GDB without a
+    current thread, on which it aborts at its next command. GDB 13's
+    read_memory is sound."""
     inferior = gdb.selected_inferior()
     if not hasattr(gdb.Value, "bytes"):
-        return bytes(inferior.read_memory(address, TABLE_SIZE))
+        return bytes(inferior.read_memory(address, size))
     byte = inferior.architecture().integer_type(8, False)
-    value = gdb.Value(address).cast(byte.array(TABLE_SIZE - 1).pointer()).dereference()
+    value = gdb.Value(address).cast(byte.array(size - 1).pointer()).dereference()
     value.fetch_lazy()
     return value.bytes
 
@@ -649,18 +650,6 @@ def read_words(address, size):
     except gdb.error as error:
         raise ReadFailure(f"cannot read {size} bytes at {address:#x}: {error}") from None
     return big_endian_words(data)
-
-
-def target_bytes(address, size):
-    """size bytes of the target's memory, read as table_bytes reads the
-    table, so that GDB goes on after a GDB server that has gone."""
-    inferior = gdb.selected_inferior()
-    if not hasattr(gdb.Value, "bytes"):
-        return bytes(inferior.read_memory(address, size))
-    byte = inferior.architecture().integer_type(8, False)
-    value = gdb.Value(address).cast(byte.array(size - 1).pointer()).dereference()
-    value.fetch_lazy()
-    return value.bytes
 
 
 def read_thread(address):
