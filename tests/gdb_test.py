@@ -17,6 +17,7 @@ where arm-none-eabi-gcc does. GDB runs in the caller's locale.
 Without them, gdb-multiarch or qemu-armeb, the tests are skipped (exit 77),
 but fail under CI=true, where every one must run.
 """
+import atexit
 import os
 import pty
 import re
@@ -49,6 +50,7 @@ TARGET = None
 NOSYM = None
 NODEBUG = None
 HOST_CHARSET = None
+GDB_VERSION = None
 
 # What target.c writes before it calls ready(): (record, field, value).
 LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0),
@@ -104,6 +106,20 @@ def file_command(path):
     return 'file "' + path.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def core_file_command(path):
+    """GDB's core-file command for path: GDB 16 and later split its line
+    into words as file does, where GDB 13 takes the whole line."""
+    if GDB_VERSION >= (16,):
+        return "core-" + file_command(path)
+    return "core-file " + path
+
+
+def sources_non_ascii_paths():
+    """Whether GDB sources a script from a path with a non-ASCII letter:
+    in the C locale, GDB 16 and later refuse."""
+    return GDB_VERSION < (16,) or HOST_CHARSET != "ANSI_X3.4-1968"
+
+
 def stop(proc):
     if proc.poll() is None:
         proc.kill()
@@ -117,9 +133,19 @@ class Case(unittest.TestCase):
         self.addCleanup(self.dir.cleanup)
         self.tmp = self.path("tmp")
         os.mkdir(self.tmp)
+        # Where the extension is copied to be sourced: this folder, where
+        # GDB sources from it.
+        self.scripts = self.dir.name
+        if not sources_non_ascii_paths():
+            self.scripts = ascii_folder()
+            self.addCleanup(shutil.rmtree, self.scripts)
 
     def path(self, name):
         return os.path.join(self.dir.name, name)
+
+    def script_path(self, name):
+        """A path for a script that GDB is to source."""
+        return os.path.join(self.scripts, name)
 
     def fake_conv(self, script):
         """A conv program that runs the shell script."""
@@ -149,6 +175,7 @@ class Case(unittest.TestCase):
         proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, env=env,
                               timeout=TIMEOUT)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the command")
+        self.status = proc.returncode
         # Decoded without newline translation, so that a stray CR shows.
         outputs = proc.stdout.decode().split(MARK + "\n")[1::2]
         errors = [line for line in proc.stderr.decode().splitlines()
@@ -244,7 +271,10 @@ class LiveTest(Case):
         # bytes that conv reads do not depend on that setting.
         outputs, _ = self.image(["!output/x (unsigned) &__zepQueues"])
         address = outputs[0]
-        outputs, errors = self.attach(["target remote {socket}", "!conv " + address,
+        # qemu 10 and later name their program to GDB, which then loads it,
+        # unless told not to ask.
+        outputs, errors = self.attach(["set remote pid-to-exec-file-packet off",
+                                       "target remote {socket}", "!conv " + address,
                                        "set endian big", "!conv " + address, "kill"])
         # The second line of GDB's warning that no program is loaded.
         errors = [e for e in errors if not e.startswith("determining executable automatically")]
@@ -255,7 +285,7 @@ class LiveTest(Case):
         core = self.path("target.core")
         _, errors = self.live(["gcore " + core])
         self.assertEqual(errors, [])
-        outputs, errors = self.image(["core-file " + core, "!conv"])
+        outputs, errors = self.image([core_file_command(core), "!conv"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("queues", LIVE_WRITES))])
 
@@ -267,24 +297,31 @@ class LiveTest(Case):
 
     def test_server_gone(self):
         # The address is a number, so that only the read meets the loss; a
-        # plain conv may meet it in the symbol lookup.
+        # plain conv may meet it in the symbol lookup. GDB goes on after it:
+        # it answers, and quits with status 0.
         for argument in ("$table", ""):
             with self.subTest(argument=argument):
                 outputs, errors = self.attach([file_command(TARGET), "target remote {socket}",
                                                "set $table = (unsigned) &__zepQueues",
                                                "shell kill -9 {qemu}; " + GONE.format("{qemu}"),
-                                               "!conv " + argument])
-                self.assertEqual(outputs, [""])
+                                               "!conv " + argument, "!info inferiors"])
+                self.assertEqual(outputs[0], "")
+                self.assertRegex(outputs[1], r"^\s*Num\s+Description")
+                self.assertEqual(self.status, 0)
                 self.assertEqual(len(errors), 1, errors)
                 read = r"cannot read 1792 bytes at 0x[0-9a-f]+: "
                 self.assertRegex(errors[0], f"^conv: {read}Remote " if argument else
                                  f"^conv: ({read})?Remote ")
 
     def test_memory_that_cannot_be_read(self):
-        outputs, errors = self.live(["!output/x (unsigned) &otherTable[63]", "!conv 0x10",
-                                     "!conv &otherTable[63]"])
-        self.assertEqual(outputs, [outputs[0], "", ""])
-        self.assertEqual(errors, [unreadable(0x10), unreadable(int(outputs[0], 16))])
+        # qemu 10 and later read the pages that they reserve, such as those
+        # around the program's segments, as zeros. No version maps the
+        # lowest page, nor anything past the page of ARM Linux's vectors at
+        # 0xffff0000, which a table at 0xffff0a00 runs into.
+        outputs, errors = self.live(["!x/xw 0xffff0a00", "!conv 0x10", "!conv 0xffff0a00"])
+        self.assertEqual(outputs[1:], ["", ""])
+        self.assertTrue(outputs[0].startswith("0xffff0a00:"), outputs[0])
+        self.assertEqual(errors, [unreadable(0x10), unreadable(0xffff0a00)])
 
 
 class ImageTest(Case):
@@ -310,10 +347,10 @@ class ImageTest(Case):
                    ("zip", "zip/conv.py", "zip/conv"),
                    ("both", "prefix/share/conv/gdb/conv.py", "prefix/share/conv/gdb/conv")]
         env = dict(os.environ, PATH=self.path("empty"))
-        loader = self.path("loader/load.py")
+        loader = self.script_path("loader/load.py")
         os.mkdir(os.path.dirname(loader))
         for name, extension, program in layouts:
-            extension, program = self.path(extension), self.path(program)
+            extension, program = self.script_path(extension), self.script_path(program)
             for path, source in [(extension, EXTENSION), (program, CONV)]:
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 shutil.copy(source, path)
@@ -331,7 +368,7 @@ class ImageTest(Case):
         os.symlink(CONV, os.path.join(folder, "conv"))
         for name in ("not executable", "a folder"):
             with self.subTest(name):
-                extension = self.path(f"{name}/share/conv/gdb/conv.py")
+                extension = self.script_path(f"{name}/share/conv/gdb/conv.py")
                 os.makedirs(os.path.dirname(extension))
                 shutil.copy(EXTENSION, extension)
                 beside = os.path.join(os.path.dirname(extension), "conv")
@@ -384,13 +421,25 @@ class ImageTest(Case):
 
     def test_gdb_without_tui_windows(self):
         # As in a GDB built without the TUI: the extension loads as before.
-        loader = self.path("loader.py")
+        loader = self.script_path("loader.py")
         with open(loader, "w", encoding="utf-8") as f:
             f.write(f"import gdb\ndel gdb.register_window_type\n"
                     f"gdb.execute({'source ' + EXTENSION!r})\n")
         outputs, errors = self.image(["set conv-program " + CONV, "!conv"], extension=loader)
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("queues"))])
+
+    def test_sourced_from_a_non_ascii_path(self):
+        # GDB's own limit, before the extension runs: in the C locale GDB 16
+        # and later refuse the path, where GDB 13 and a UTF-8 locale take it.
+        extension = self.path("conv.py")
+        shutil.copy(EXTENSION, extension)
+        outputs, errors = self.image(["set conv-program " + CONV, "!conv"], extension=extension)
+        if sources_non_ascii_paths():
+            self.assertEqual((outputs, errors), ([self.report(table("queues"))], []))
+        else:
+            self.assertEqual(outputs, [""])
+            self.assertIn("UnicodeDecodeError", errors[0])
 
     def test_completion(self):
         cases = [("&__zep", "&__zepQueues"), ("otherT", "otherTable"),
@@ -518,10 +567,11 @@ class FailureTest(Case):
                 self.assertEqual(errors, [shown(f"conv: cannot run {program}: {reason}")])
 
     def test_no_room_for_the_copy(self):
-        # As when the temporary folder has gone, or cannot be written.
+        # As when the temporary folder has gone, or cannot be written; its
+        # name as Python takes it from TMPDIR.
         missing = self.path("gone")
-        outputs, errors = self.image([f"python import tempfile; tempfile.tempdir = {missing!r}",
-                                      "!conv"])
+        outputs, errors = self.image(["python import os, tempfile; tempfile.tempdir = "
+                                      f"os.fsdecode({os.fsencode(missing)!r})", "!conv"])
         self.assertEqual(outputs, [""])
         self.assertEqual(errors, [shown(f"conv: cannot keep a copy of the table in {missing}: "
                                         f"No such file or directory")])
@@ -548,6 +598,16 @@ class FailureTest(Case):
                 outputs, errors = self.image(["set conv-program " + program, "!conv"])
                 self.assertEqual(outputs, [""])
                 self.assertEqual(errors, [shown(f"conv: {program} {reason}")])
+
+    def test_message_naming_the_copy(self):
+        # The copy lies in TMPDIR, whose name has a non-ASCII letter.
+        program = self.fake_conv('echo "Cannot read $1: I/O error"; exit 1')
+        outputs, errors = self.image(["set conv-program " + program, "!conv"])
+        self.assertEqual(outputs, [""])
+        self.assertEqual(len(errors), 1, errors)
+        self.assertRegex(errors[0], "^" + re.escape(shown(
+            f"conv: {program} failed (exit status 1): Cannot read {self.tmp}/conv-gdb-")) +
+            r"[^/]+/queues\.dump: I/O error$")
 
     def test_report_not_in_utf8(self):
         program = self.fake_conv("printf 'total size = 1792\\n\\377\\n'")
@@ -805,6 +865,22 @@ class WindowsTest(Case):
         self.assertEqual(outputs, [raw.replace(b"\r\n", b"\n").decode()])
 
 
+def ascii_folder():
+    """A new folder whose path is ASCII, for the scripts that GDB sources."""
+    base = tempfile.gettempdir()
+    return tempfile.mkdtemp(prefix="conv-gdb-", dir=base if base.isascii() else "/tmp")
+
+
+def sourceable(extension):
+    """The extension, or a copy of it in an ASCII folder where GDB would
+    refuse its path."""
+    if extension.isascii() or sources_non_ascii_paths():
+        return extension
+    folder = ascii_folder()
+    atexit.register(shutil.rmtree, folder)
+    return shutil.copy(extension, folder)
+
+
 def missing_tools(tests):
     tools = ("gdb-multiarch", "qemu-armeb") + (("tmux",) if "TuiTest" in tests else ())
     missing = [tool for tool in tools if shutil.which(tool) is None]
@@ -814,7 +890,7 @@ def missing_tools(tests):
 
 
 def main(argv):
-    global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM, NODEBUG, HOST_CHARSET
+    global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM, NODEBUG, HOST_CHARSET, GDB_VERSION
     if "--" not in argv or argv.index("--") != len(argv) - 2:
         sys.exit(__doc__)
     split = argv.index("--")
@@ -835,16 +911,19 @@ def main(argv):
     if missing:
         print("skipped: needs " + ", ".join(missing))
         sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
-    HOST_CHARSET = host_charset()
+    HOST_CHARSET, GDB_VERSION = gdb_facts()
+    EXTENSION = sourceable(EXTENSION)
     unittest.main(argv=[argv[0]] + tests, verbosity=2)
 
 
-def host_charset():
-    """The character set that GDB takes for the terminal in this locale."""
-    proc = subprocess.run([GDB, "-batch", "-nx", "-ex", "python print(gdb.host_charset())"],
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=True,
-                          timeout=TIMEOUT)
-    return proc.stdout.strip()
+def gdb_facts():
+    """The character set that GDB takes for the terminal in this locale, and
+    GDB's version, as a tuple of numbers."""
+    proc = subprocess.run([GDB, "-batch", "-nx", "-ex", "python print(gdb.host_charset())",
+                           "-ex", "python print(gdb.VERSION)"], stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, check=True, timeout=TIMEOUT)
+    charset, version = proc.stdout.split()
+    return charset, tuple(int(n) for n in re.findall(r"\d+", version))
 
 
 if __name__ == "__main__":

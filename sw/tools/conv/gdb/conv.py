@@ -36,12 +36,23 @@ def host_text(text):
     """text as GDB can print it in its host character set, which in the C
     locale is ASCII: a byte that the set cannot carry shows as \\xNN. GDB
     raises for any character of an error or a show string that it cannot
-    convert."""
-    data = text.encode(sys.getfilesystemencoding(), "surrogateescape")
+    convert. A path holds its bytes as Python decodes file names, which in
+    the C locale is UTF-8 or ASCII, whichever the GDB chose; a letter that
+    Python's file-name encoding lacks came as UTF-8, from GDB or conv."""
+    try:
+        data = text.encode(sys.getfilesystemencoding(), "surrogateescape")
+    except UnicodeEncodeError:
+        data = text.encode("utf-8", "surrogateescape")
     try:
         return data.decode(gdb.host_charset(), "backslashreplace")
     except LookupError:
         return data.decode("ascii", "backslashreplace")
+
+
+def file_name(text):
+    """A path that GDB handed over, as UTF-8 whatever the locale, as Python
+    takes file names, whose encoding is ASCII in GDB 18's C locale."""
+    return os.fsdecode(text.encode("utf-8", "surrogateescape"))
 
 
 def default_program():
@@ -82,10 +93,15 @@ path may be quoted as for the file command."""
         or else the default."""
         typed = setting_as_typed()
         if typed[:1] in ("'", '"'):
-            words = gdb.string_to_argv(typed)
+            try:
+                words = gdb.string_to_argv(typed)
+            # GDB takes only UTF-8 text, and such a value is not: it is
+            # then taken as it stands.
+            except UnicodeError:
+                words = []
             if len(words) == 1:
-                return words[0]
-        return typed or default_program()
+                return file_name(words[0])
+        return file_name(typed) if typed else default_program()
 
     def get_set_string(self):
         return ""
@@ -95,10 +111,12 @@ path may be quoted as for the file command."""
 
 
 def setting_as_typed():
-    """conv-program's value as typed. GDB cannot hand a value over as a
-    string where its host character set lacks one of the value's bytes (a
-    path with an accent, in the C locale), so such a value is read as bytes,
-    by GDB's own function in C, whatever the current language."""
+    """conv-program's value as typed, as GDB's own functions take text:
+    UTF-8, a byte that is not UTF-8 held as Python holds it in a file name.
+    GDB cannot hand a value over as a string where its host character set
+    lacks one of the value's bytes (a path with an accent, in the C locale),
+    so such a value is read as bytes, by GDB's own function in C, whatever
+    the current language."""
     try:
         return gdb.parameter("conv-program") or ""
     except UnicodeError:
@@ -107,7 +125,7 @@ def setting_as_typed():
         gdb.execute('set $_conv_program = $_gdb_setting_str("conv-program")', to_string=True)
     value = gdb.convenience_variable("_conv_program")
     gdb.set_convenience_variable("_conv_program", None)
-    return value.string(sys.getfilesystemencoding(), "surrogateescape")
+    return value.string("utf-8", "surrogateescape")
 
 
 @contextlib.contextmanager
@@ -193,11 +211,25 @@ def check_big_endian():
 
 def read_table(address):
     try:
-        return bytes(gdb.selected_inferior().read_memory(address, TABLE_SIZE))
+        return table_bytes(address)
     # A lost connection raises gdb.error, not gdb.MemoryError.
     except gdb.error as error:
         message = f"conv: cannot read {TABLE_SIZE} bytes at {address:#x}: {error}"
         raise gdb.GdbError(message) from None
+
+
+def table_bytes(address):
+    """The table's bytes, read through a value of its size where GDB has
+    Value.bytes (GDB 14 and later): in GDB 16 and later, Inferior.read_memory
+    after the GDB server has gone leaves GDB without a current thread, on
+    which it aborts at its next command. GDB 13's read_memory is sound."""
+    inferior = gdb.selected_inferior()
+    if not hasattr(gdb.Value, "bytes"):
+        return bytes(inferior.read_memory(address, TABLE_SIZE))
+    byte = inferior.architecture().integer_type(8, False)
+    value = gdb.Value(address).cast(byte.array(TABLE_SIZE - 1).pointer()).dereference()
+    value.fetch_lazy()
+    return value.bytes
 
 
 def failure(program, proc, what):
