@@ -8,8 +8,8 @@
 #
 # ROOT is made on the first call and kept for the next; one call at a time
 # uses a ROOT. --packages adds the Debian packages of LIST, separated by
-# spaces, to those of the tests. The command runs as root in FOLDER, with the caller's CI and
-# LC_ALL, and with TERM.
+# spaces, to those of the tests. The command runs as root in FOLDER, with
+# the caller's CI and LC_ALL, and with TERM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$here
