@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Checks the APT repository as a user meets it, in a clean Debian 12 made by
-# debootstrap: the README's lines add the repository and install conv, which
-# runs; the next release published at the same address comes with the
-# README's upgrade; and apt refuses the repository once another key has
-# signed it.
+# Checks the APT repository as a user meets it, in a clean system of one
+# Debian release made by debootstrap: the README's lines add the repository
+# and install conv, which runs, and whose GDB command loads in GDB without a
+# word; the README's debug line brings conv-dbgsym, from which GDB reads
+# /usr/bin/conv's symbols; the next release published at the same address
+# comes with the README's upgrade; and apt refuses the repository once
+# another key has signed it.
 # Needs root, for debootstrap and chroot; run it from CI.
 #
-# usage: tests/apt_repository_test.sh MIRROR URL SITE RELEASE NEXT WORK
-# URL serves the folder SITE, where SITE/conv/apt is the repository that
-# the README names as https://HOST/conv/apt; RELEASE and NEXT are two
-# releases' apt folders, NEXT of a later version; WORK is a new folder for
-# the chroot and the other key.
+# usage: tests/apt_repository_test.sh SUITE MIRROR URL SITE RELEASE NEXT WORK
+# SUITE is the Debian release (bookworm, trixie); URL serves the folder
+# SITE, where SITE/conv/apt is the repository that the README names as
+# https://HOST/conv/apt; RELEASE and NEXT are two releases' apt folders,
+# NEXT of a later version; WORK is a new folder for the chroot and the
+# other key.
 set -euo pipefail
-mirror=$1 url=$2 site=$3 release=$4 next=$5 work=$6
+suite=$1 mirror=$2 url=$3 site=$4 release=$5 next=$6 work=$7
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=$work/root
 
-fail() { echo "apt_repository_test: $*" >&2; exit 1; }
+fail() { echo "apt_repository_test: $suite: $*" >&2; exit 1; }
+ok() { echo "apt_repository_test: $suite: $*: ok"; }
 publish() { rm -rf "$site/conv/apt"; cp -r "$1" "$site/conv/apt"; }
 # A command in the chroot, with an environment of its own.
 in_root() {
@@ -28,9 +32,20 @@ logged() {
     shift
     "$@" >"$log" 2>&1 || { tail -40 "$log"; return 1; }
 }
+# The indented lines of the README's section whose heading is $1, up to the
+# next heading, with the placeholder address replaced by URL.
+readme_lines() {
+    local lines
+    lines=$(sed -n "/^#* $1\$/,/^#/p" "$top/README.md" | sed -n 's/^    //p')
+    [ -n "$lines" ] || fail "README.md has no commands under \"$1\""
+    printf '%s\n' "${lines//https:\/\/HOST/$url}"
+}
+# The repository's suite that apt takes package $1 from.
+taken_from() { in_root apt-cache policy "$1" | sed -n 's#.*/conv/apt \([^ ]*\) .*#\1#p' | head -n 1; }
+version_of() { in_root dpkg-query -W -f='${Version}' "$1"; }
 
 mkdir -p "$work"
-logged debootstrap debootstrap --variant=minbase bookworm "$root" "$mirror" ||
+logged debootstrap debootstrap --variant=minbase "$suite" "$root" "$mirror" ||
     fail "debootstrap failed"
 # What a user does by hand: answer yes to apt, and run sudo, which root
 # does not need.
@@ -38,35 +53,56 @@ printf 'APT::Get::Assume-Yes "true";\n' >"$root/etc/apt/apt.conf.d/90yes"
 printf '#!/bin/sh\nexec "$@"\n' >"$root/usr/local/bin/sudo"
 chmod 755 "$root/usr/local/bin/sudo"
 
-lines=$(sed -n '/^### With apt, kept up to date$/,/^#/p' "$top/README.md" | sed -n 's/^    //p')
-[ -n "$lines" ] || fail "README.md has no commands under \"### With apt, kept up to date\""
+lines=$(readme_lines "With apt, kept up to date")
+debug_lines=$(readme_lines "Debug symbols")
 publish "$release"
-logged setup in_root bash -e -c "${lines//https:\/\/HOST/$url}" || fail "the README's lines failed"
+logged setup in_root bash -e -c "$lines" || fail "the README's lines failed"
+[ "$(taken_from conv)" = "$suite/main" ] || fail "apt takes conv from $(taken_from conv), not $suite/main"
 cp "$top/examples/sample.dump" "$root/tmp/sample.dump"
 in_root conv /tmp/sample.dump | cmp - "$top/examples/sample.out" ||
     fail "the conv from the repository prints another report of the sample"
-installed=$(in_root dpkg-query -W -f='${Version}' conv)
-echo "apt_repository_test: the README's lines installed conv $installed, which runs: ok"
+installed=$(version_of conv)
+ok "the README's lines installed conv $installed from $suite/main, which runs"
+
+logged gdb in_root apt install gdb || fail "apt install gdb failed"
+shown=$(in_root gdb -batch -ex "show conv-program" 2>"$work/gdb.err")
+[ "$shown" = 'The conv program is "/usr/bin/conv".' ] || fail "GDB's conv command: $shown"
+[ ! -s "$work/gdb.err" ] || fail "GDB with conv says: $(cat "$work/gdb.err")"
+sources=$(in_root gdb -batch -ex "info sources" /usr/bin/conv 2>&1 || true)
+grep -q "^No symbol table is loaded" <<<"$sources" ||
+    fail "GDB finds symbols of /usr/bin/conv before conv-dbgsym is installed: $sources"
+ok "GDB loads the conv command, saying nothing"
+
+logged debug in_root bash -e -c "$debug_lines" || fail "the README's debug lines failed"
+[ "$(taken_from conv-dbgsym)" = "$suite-debug/main" ] ||
+    fail "apt takes conv-dbgsym from $(taken_from conv-dbgsym), not $suite-debug/main"
+sources=$(in_root gdb -batch -ex "info sources" /usr/bin/conv 2>&1)
+symbols=$(sed -n 's#^\(/usr/lib/debug/\.build-id/.*\.debug\):$#\1#p' <<<"$sources")
+[ -n "$symbols" ] && grep -q "sw/tools/conv/conv\.cpp" <<<"$sources" ||
+    fail "GDB reads no symbols of /usr/bin/conv from conv-dbgsym: $sources"
+[ "$(in_root dpkg -S "$symbols" | cut -d: -f1)" = conv-dbgsym ] ||
+    fail "$symbols is not conv-dbgsym's"
+ok "GDB reads /usr/bin/conv's symbols from conv-dbgsym's $symbols"
 
 publish "$next"
 upgrade=$(sed -n 's/.*`\(sudo apt update && sudo apt upgrade\)`.*/\1/p' "$top/README.md")
 [ -n "$upgrade" ] || fail "README.md does not tell how to upgrade"
 logged upgrade in_root bash -e -c "$upgrade" || fail "$upgrade failed"
-upgraded=$(in_root dpkg-query -W -f='${Version}' conv)
-dpkg --compare-versions "$upgraded" gt "$installed" ||
-    fail "$upgrade left conv at $upgraded"
-echo "apt_repository_test: $upgrade brought conv $upgraded: ok"
+upgraded=$(version_of conv)
+dpkg --compare-versions "$upgraded" gt "$installed" || fail "$upgrade left conv at $upgraded"
+[ "$(version_of conv-dbgsym)" = "$upgraded" ] ||
+    fail "$upgrade left conv-dbgsym at $(version_of conv-dbgsym), conv at $upgraded"
+ok "$upgrade brought conv and conv-dbgsym $upgraded"
 
 # The same repository signed by another key than the one the user added.
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key "another <another@localhost>" ed25519 sign never
 cp -r "$next" "$work/other"
-(
-    cd "$work/other/dists/bookworm"
-    gpg --batch --yes --clearsign -o InRelease Release
-    gpg --batch --yes --armor --detach-sign -o Release.gpg Release
-)
+for dist in "$work/other/dists"/*/; do
+    gpg --batch --yes --clearsign -o "$dist/InRelease" "$dist/Release"
+    gpg --batch --yes --armor --detach-sign -o "$dist/Release.gpg" "$dist/Release"
+done
 publish "$work/other"
 # With the lists it fetched before, apt would keep them and only warn.
 in_root find /var/lib/apt/lists -name "${url#http://}*" -delete
@@ -74,5 +110,11 @@ if in_root apt-get update >"$work/refused.log" 2>&1; then
     cat "$work/refused.log"
     fail "apt-get update took the repository signed by another key"
 fi
-grep -q "NO_PUBKEY" "$work/refused.log" || { cat "$work/refused.log"; fail "apt refused it, but not for its key"; }
-echo "apt_repository_test: a repository signed by another key, refused: ok"
+for dist in "$suite" "$suite-debug"; do
+    grep -qF "E: The repository '$url/conv/apt $dist InRelease' is not signed." "$work/refused.log" ||
+        { cat "$work/refused.log"; fail "apt did not refuse $dist"; }
+done
+# Debian 12's apt checks signatures with gpgv, Debian 13's with sqv.
+grep -Eq "NO_PUBKEY|Missing key" "$work/refused.log" ||
+    { cat "$work/refused.log"; fail "apt refused it, but not for its key"; }
+ok "a repository signed by another key, refused"

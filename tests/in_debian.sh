@@ -4,25 +4,34 @@
 # that packages.txt lists for the tests, with FOLDER (this tree by default)
 # at its own path inside. Whatever happens, what it mounted is unmounted.
 #
-# usage: tests/in_debian.sh [--tree FOLDER] SUITE ROOT COMMAND...
+# usage: tests/in_debian.sh [--tree FOLDER] [--packages LIST] SUITE ROOT COMMAND...
 #
 # ROOT is made on the first call and kept for the next; one call at a time
-# uses a ROOT. The command runs as root in FOLDER, with the caller's CI and
-# LC_ALL, and with TERM.
+# uses a ROOT. --packages adds the Debian packages of LIST, separated by
+# spaces, to those of the tests. The command runs as root in FOLDER, with
+# the caller's CI and LC_ALL, and with TERM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$here
-if [ "${1:-}" = --tree ]; then
-    tree=$(cd "$2" && pwd)
+extra=
+while [ $# -ge 2 ]; do
+    case $1 in
+    --tree) tree=$(cd "$2" && pwd) ;;
+    --packages) extra=$2 ;;
+    *) break ;;
+    esac
     shift 2
-fi
-[ $# -ge 3 ] || { echo "usage: tests/in_debian.sh [--tree FOLDER] SUITE ROOT COMMAND..." >&2; exit 2; }
+done
+[ $# -ge 3 ] || {
+    echo "usage: tests/in_debian.sh [--tree FOLDER] [--packages LIST] SUITE ROOT COMMAND..." >&2
+    exit 2
+}
 suite=$1 root=$2
 shift 2
 
 mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
 mirror=${mirror:-http://deb.debian.org/debian}
-packages=$(sed -n 's/^test: *//p' "$here/packages.txt")
+packages=$(sed -n 's/^test: *//p' "$here/packages.txt")${extra:+ $extra}
 
 mounted=()
 unmount() {

@@ -1,0 +1,150 @@
+"""The APT repository that release/run writes, and the Debian releases that
+it serves: a suite for each, with the same .debs in each, and a SUITE-debug
+suite beside it for the -dbgsym packages, as Debian serves its own."""
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import threading
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Built on Debian 12, the .debs need only its C library or a later one, so
+# one build serves every suite.
+SUITES = ["bookworm", "trixie"]
+ARCHITECTURES = ["amd64", "arm64", "armhf"]
+KEYRING = "conv-archive-keyring.gpg"
+# Where tests/in_debian.sh keeps the clean system of each other release.
+CHROOTS = os.environ.get("CONV_CHROOTS") or os.path.join(
+    os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "conv")
+# One command at a time in each release's clean system.
+CHROOT_LOCKS = {suite: threading.Lock() for suite in SUITES}
+
+
+class Failure(Exception):
+    pass
+
+
+def output(command, cwd=TOP):
+    proc = subprocess.run(command, capture_output=True, text=True, cwd=cwd, check=False)
+    if proc.returncode != 0:
+        said = proc.stderr.strip().splitlines() or ["no reason given"]
+        raise Failure(f"{' '.join(command)} failed with status {proc.returncode}: {said[-1]}")
+    return proc.stdout.strip()
+
+
+def check_distribution():
+    """The changelog's first entry names one of the suites."""
+    distribution = output(["dpkg-parsechangelog", "-S", "Distribution"])
+    if distribution not in SUITES:
+        raise Failure(f"debian/changelog's first entry is for {distribution}, a suite that "
+                      f"the APT repository does not serve; it serves {', '.join(SUITES)}")
+
+
+def host_release():
+    """This machine's Debian release, by its code name, or "" if it names
+    none."""
+    try:
+        with open("/etc/os-release", encoding="utf-8") as f:
+            found = re.search(r'^VERSION_CODENAME="?([^"\n]*)', f.read(), re.M)
+    except OSError:
+        return ""
+    return found.group(1) if found else ""
+
+
+def other_releases():
+    """The suites whose Debian release is not this machine's: the .debs pass
+    the suite in a clean system of each."""
+    return [suite for suite in SUITES if suite != host_release()]
+
+
+def check_other_releases():
+    """Fails before anything is built where the clean systems of the other
+    releases cannot be made: they need root and debootstrap."""
+    others = other_releases()
+    if others and (os.geteuid() != 0 or not shutil.which("debootstrap")):
+        raise Failure(f"the .debs must pass the suite on {', '.join(others)} too, in a clean "
+                      f"Debian system that tests/in_debian.sh makes: run release/run as root, "
+                      f"with debootstrap installed")
+
+
+def in_debian(suite):
+    """The command prefix that runs a command in this tree, in the clean
+    system of suite, with the packages that the tests and the cross builds
+    need."""
+    with open(os.path.join(TOP, "packages.txt"), encoding="utf-8") as f:
+        found = re.search(r"^release-test: *(.*)$", f.read(), re.M)
+    if not found:
+        raise Failure("packages.txt has no release-test: line")
+    os.makedirs(CHROOTS, exist_ok=True)
+    return [os.path.join(TOP, "tests", "in_debian.sh"), "--packages", found.group(1), suite,
+            os.path.join(CHROOTS, suite)]
+
+
+def signing_key():
+    """CONV_SIGNING_KEY, once gpg has signed with it, or None where it is
+    unset."""
+    key = os.environ.get("CONV_SIGNING_KEY")
+    if not key:
+        return None
+    proc = subprocess.run(gpg(key) + ["--detach-sign"], input=b"conv", capture_output=True,
+                          check=False)
+    if proc.returncode != 0:
+        said = proc.stderr.decode(errors="replace").strip().splitlines() or ["no reason given"]
+        raise Failure(f"gpg cannot sign with CONV_SIGNING_KEY {key}: {said[-1]}")
+    return key
+
+
+def gpg(key):
+    return ["gpg", "--batch", "--yes", "--no-tty", "--local-user", key]
+
+
+def make_apt_repository(debs, key, epoch, out):
+    """out/apt: the .debs in pool/main and their -dbgsym packages in
+    pool/debug, debs being [.deb, -dbgsym .deb] pairs; for each suite,
+    dists/SUITE indexes the first and dists/SUITE-debug the second, each
+    signed by key; key's public part lies beside them as a keyring."""
+    apt = os.path.join(out, "apt")
+    shutil.rmtree(apt, ignore_errors=True)
+    for pool, files in (("main", [deb for deb, _ in debs]), ("debug", [dbg for _, dbg in debs])):
+        folder = os.path.join(apt, "pool", pool, "c", "conv")
+        os.makedirs(folder)
+        for path in files:
+            shutil.copy(path, folder)
+    for suite in SUITES:
+        write_suite(apt, suite, "pool/main", "conv, the message-queue table report", key, epoch)
+        write_suite(apt, suite + "-debug", "pool/debug", "conv's debug symbols", key, epoch)
+    keyring = subprocess.run(["gpg", "--batch", "--export", key], capture_output=True,
+                             check=True).stdout
+    write(os.path.join(apt, KEYRING), keyring)
+    return apt
+
+
+def write_suite(apt, suite, pool, description, key, epoch):
+    """apt/dists/SUITE: main's index of the packages in pool for each
+    architecture, and its Release, dated by epoch, signed by key as
+    InRelease and Release.gpg."""
+    dist = os.path.join(apt, "dists", suite)
+    for arch in ARCHITECTURES:
+        packages = output(["apt-ftparchive", "--arch", arch, "packages", pool], cwd=apt)
+        index = (packages + "\n").encode()
+        folder = os.path.join(dist, "main", f"binary-{arch}")
+        write(os.path.join(folder, "Packages"), index)
+        write(os.path.join(folder, "Packages.gz"), gzip.compress(index, 9, mtime=0))
+    fields = {"Origin": "conv", "Label": "conv", "Suite": suite, "Codename": suite,
+              "Architectures": " ".join(ARCHITECTURES), "Components": "main",
+              "Description": description,
+              "Date": time.strftime("%a, %d %b %Y %H:%M:%S UTC", time.gmtime(epoch))}
+    options = [f"-oAPT::FTPArchive::Release::{name}={value}" for name, value in fields.items()]
+    release = output(["apt-ftparchive"] + options + ["release", "."], cwd=dist) + "\n"
+    write(os.path.join(dist, "Release"), release.encode())
+    output(gpg(key) + ["--clearsign", "-o", "InRelease", "Release"], cwd=dist)
+    output(gpg(key) + ["--armor", "--detach-sign", "-o", "Release.gpg", "Release"], cwd=dist)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    os.chmod(path, 0o644)
