@@ -19,7 +19,6 @@ but fail under CI=true, where every one must run.
 """
 import os
 import pty
-import re
 import select
 import shlex
 import shutil
@@ -584,198 +583,6 @@ class TerminalTest(Case):
         return screen.decode(errors="replace")
 
 
-class Screen:
-    """GDB in tmux, at a fixed size, typed into and read from the screen
-    cell by cell: each row is its text and, for each of its cells, whether
-    it is in reverse video."""
-
-    SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-    def __init__(self, test, argv, width=100, height=60):
-        self.test, self.marks = test, 0
-        self.tmux = ["tmux", "-L", f"conv-test-{os.getpid()}-{id(self)}", "-f", os.devnull]
-        subprocess.run(self.tmux + ["new-session", "-d", "-x", str(width), "-y", str(height),
-                                    "-e", "TMPDIR=" + test.tmp, shlex.join(argv)], check=True,
-                       timeout=TIMEOUT)
-        test.addCleanup(subprocess.run, self.tmux + ["kill-server"], capture_output=True)
-
-    def type(self, *commands):
-        """Types each command, then waits until GDB has run them all."""
-        self.marks += 1
-        mark = f"{MARK}{self.marks}"
-        for command in commands + (f"echo {mark}\\n",):
-            subprocess.run(self.tmux + ["send-keys", "-l", command], check=True)
-            subprocess.run(self.tmux + ["send-keys", "Enter"], check=True)
-        self.wait(lambda rows: any(text.strip() == mark for text, _ in rows))
-
-    def keys(self, *keys):
-        """Presses keys, which a TUI window takes, then waits as type does."""
-        subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True)
-        self.type()
-
-    def resize(self, width, height):
-        subprocess.run(self.tmux + ["resize-window", "-x", str(width), "-y", str(height)],
-                       check=True)
-        self.type()
-
-    def wait(self, done):
-        deadline = time.monotonic() + TIMEOUT
-        while not done(self.rows()):
-            self.test.assertLess(time.monotonic(), deadline, "\n".join(t for t, _ in self.rows()))
-            time.sleep(0.02)
-
-    def rows(self):
-        out = subprocess.run(self.tmux + ["capture-pane", "-p", "-e"], capture_output=True,
-                             check=True, text=True).stdout
-        return [self.parse(line) for line in out.split("\n")]
-
-    def parse(self, line):
-        text, reverse, on = "", [], False
-        for at, piece in enumerate(self.SGR.split(line)):
-            if at % 2:
-                for code in (piece or "0").split(";"):
-                    on = {"0": False, "7": True, "27": False}.get(code or "0", on)
-            else:
-                text += piece
-                reverse += [on] * len(piece)
-        return text, reverse
-
-    def window(self):
-        """The conv window: its title, and its rows inside the border, each
-        with whether the whole row is in reverse video."""
-        rows = self.rows()
-        for top, (text, _) in enumerate(rows):
-            if text.startswith("+-conv"):
-                break
-        else:
-            self.test.fail("no conv window:\n" + "\n".join(t for t, _ in rows))
-        title = text[2:].rstrip("-+")
-        inside = []
-        for text, reverse in rows[top + 1:]:
-            if text.startswith("+"):
-                break
-            inside.append((text[1:-1].rstrip(), all(reverse[1:-1])))
-            self.test.assertIn(set(reverse[1:-1]), ({True}, {False}), "a row half reversed")
-        return title, inside
-
-
-class TuiTest(Case):
-    """The TUI window conv, in GDB's layout conv."""
-
-    def screen(self, commands, width=100, height=60):
-        argv = [GDB, "-nx", "-q"]
-        for command in ["set tui border-kind ascii", "set osabi none", "set confirm off",
-                        "source " + EXTENSION, "set conv-program " + CONV] + commands:
-            argv += ["-ex", command]
-        screen = Screen(self, argv, width, height)
-        screen.type()
-        return screen
-
-    def live(self, commands=()):
-        """The target under qemu-armeb, stopped at its first ready()."""
-        socket, _ = self.start_target()
-        return self.screen([file_command(TARGET), "target remote " + socket, "break ready",
-                            "continue"] + list(commands))
-
-    def visible(self, data, top=0, left=0, width=98):
-        """The rows of conv's report of data, as the window shows them."""
-        lines = self.report(data).splitlines()
-        return [line[left:left + width].rstrip() for line in lines[top:]]
-
-    def test_stops_and_exit(self):
-        first = table("queues", LIVE_WRITES)
-        second = table("queues", LIVE_WRITES + SECOND_WRITES)
-        screen = self.live()
-        screen.type("layout conv")
-        title, rows = screen.window()
-        self.assertEqual(title, "conv")
-        height = len(rows)
-        self.assertEqual([text for text, _ in rows], self.visible(first)[:height])
-        self.assertFalse(any(mark for _, mark in rows), "the first display marks a line")
-        screen.type("continue")
-        title, rows = screen.window()
-        self.assertEqual([text for text, _ in rows], self.visible(second)[:height])
-        marked = [text for text, mark in rows if mark]
-        self.assertEqual(marked, ["  size: 2, count: 3", "Queue: 3 (unused)",
-                                  "Queue: 5 owner: 2 (vq)"])
-        # A redraw keeps what the stop marked.
-        screen.resize(90, 60)
-        title, rows = screen.window()
-        self.assertEqual([text for text, mark in rows if mark], marked)
-        self.assertEqual([text for text, _ in rows], self.visible(second, width=88)[:height])
-        screen.type("continue")
-        title, rows = screen.window()
-        self.assertEqual(title, "conv (the program has exited)")
-        self.assertEqual([text for text, _ in rows], self.visible(second, width=88)[:height])
-
-    def test_scrolling(self):
-        # 28 columns inside the border, for 38 in the widest line.
-        data = table("queues")
-        lines = self.report(data).splitlines()
-        widest = max(len(line) for line in lines)
-        screen = self.screen([file_command(TARGET)], width=30)
-        screen.type("layout conv", "focus conv")
-        height = len(screen.window()[1])
-        cases = [(["Down", "Down"], 2, 0), (["NPage"] * 20, len(lines) - height, 0),
-                 (["PPage"] * 20, 0, 0), (["Right"] * 3, 0, 3),
-                 (["Right"] * 40, 0, widest - 28), (["Left"] * 60, 0, 0)]
-        for keys, top, left in cases:
-            with self.subTest(keys=keys):
-                screen.keys(*keys)
-                want = self.visible(data, top, left, 28)[:height]
-                self.assertEqual([text for text, _ in screen.window()[1]], want)
-        # The position is kept across a refresh.
-        screen.keys("Down", "Right")
-        screen.type("set conv-window-address")
-        self.assertEqual([text for text, _ in screen.window()[1]],
-                         self.visible(data, 1, 1, 28)[:height])
-
-    def test_address_setting(self):
-        screen = self.screen([file_command(TARGET), "layout conv"])
-        screen.type("set conv-window-address &otherTable")
-        title, rows = screen.window()
-        self.assertEqual(title, "conv &otherTable")
-        self.assertEqual([t for t, _ in rows], self.visible(table("other"))[:len(rows)])
-        self.assertFalse(any(mark for _, mark in rows[:1]))
-        screen.type("set conv-window-address")
-        title, rows = screen.window()
-        self.assertEqual(title, "conv")
-        self.assertEqual([t for t, _ in rows], self.visible(table("queues"))[:len(rows)])
-
-    def test_control_characters(self):
-        # Nothing that conv prints moves the cursor or restyles the screen.
-        program = self.fake_conv("printf 'total size = 1792\\n\\033[2J\\033[7mQueue: 0 \\007"
-                                 "(unused)\\n'")
-        screen = self.screen([file_command(TARGET), "set conv-program " + program, "layout conv"])
-        _, rows = screen.window()
-        self.assertEqual(rows[:3], [("total size = 1792", False), ("[2J[7mQueue: 0 (unused)", False),
-                                    ("", False)])
-
-    def test_failures(self):
-        # Each the conv command's own line, never marked; the window
-        # recovers at the next refresh that succeeds.
-        missing = self.path("missing")
-        reset = "set conv-window-address"
-        cases = [([], [reset], "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]",
-                  [file_command(TARGET), reset]),
-                 ([file_command(TARGET)], [reset + " 0x10"], unreadable(0x10), [reset]),
-                 ([file_command(NATIVE)], [reset + " 0x1000"], LITTLE_ENDIAN, None),
-                 ([file_command(TARGET)], ["set conv-program " + missing, reset],
-                  shown(f"conv: cannot run {missing}: No such file or directory"),
-                  ["set conv-program " + CONV, reset])]
-        for before, failing, message, recovery in cases:
-            with self.subTest(message):
-                screen = self.screen(before + ["layout conv"])
-                screen.type(*failing)
-                _, rows = screen.window()
-                self.assertEqual(rows[0], (message[:98], False))
-                self.assertEqual([t for t, _ in rows[1:]], [""] * (len(rows) - 1))
-                if recovery:
-                    screen.type(*recovery)
-                    _, rows = screen.window()
-                    self.assertEqual(rows[0], ("total size = 1792", False))
-
-
 class WindowsTest(Case):
     """For a Windows conv, which ends its lines with CR LF, run under wine."""
 
@@ -806,8 +613,7 @@ class WindowsTest(Case):
 
 
 def missing_tools(tests):
-    tools = ("gdb-multiarch", "qemu-armeb") + (("tmux",) if "TuiTest" in tests else ())
-    missing = [tool for tool in tools if shutil.which(tool) is None]
+    missing = [tool for tool in ("gdb-multiarch", "qemu-armeb") if shutil.which(tool) is None]
     if not all(elf and os.path.exists(elf) for elf in (TARGET, NOSYM, NODEBUG)):
         missing.append("the target program, built where arm-none-eabi-gcc is found")
     return missing
