@@ -7,6 +7,7 @@ the screen cell by cell, waiting for what GDB prints and never for a time.
 usage: tui_test.py, with the options of gdb_test.py; without tmux the tests
 are skipped (exit 77), but fail under CI=true.
 """
+import itertools
 import os
 import re
 import shlex
@@ -16,12 +17,24 @@ import sys
 import time
 
 import gdb_test as driver
-from gdb_test import (LITTLE_ENDIAN, LIVE_WRITES, MARK, SECOND_WRITES, SKIPPED, TIMEOUT, Case,
+from gdb_test import (LITTLE_ENDIAN, LIVE_WRITES, MARK, SECOND_WRITES, SKIPPED, TIMEOUT,
                       file_command, shown, table, unreadable)
 
 
+SERVERS = itertools.count()
+
+
+def gone(pid):
+    """Whether process pid has ended: gone, or a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
 class Screen:
-    """driver.GDB in tmux, at a fixed size, typed into and read from the screen
+    """GDB in tmux, at a fixed size, typed into and read from the screen
     cell by cell: each row is its text and, for each of its cells, whether
     it is in reverse video."""
 
@@ -29,14 +42,26 @@ class Screen:
 
     def __init__(self, test, argv, width=100, height=60):
         self.test, self.marks = test, 0
-        self.tmux = ["tmux", "-L", f"conv-test-{os.getpid()}-{id(self)}", "-f", os.devnull]
+        # A name that no other server of this or another run has had.
+        name = f"conv-test-{os.getpid()}-{next(SERVERS)}"
+        self.tmux = ["tmux", "-L", name, "-f", os.devnull]
         subprocess.run(self.tmux + ["new-session", "-d", "-x", str(width), "-y", str(height),
                                     "-e", "TMPDIR=" + test.tmp, shlex.join(argv)], check=True,
                        timeout=TIMEOUT)
-        test.addCleanup(subprocess.run, self.tmux + ["kill-server"], capture_output=True)
+        server = subprocess.run(self.tmux + ["display-message", "-p", "#{pid}"],
+                                capture_output=True, check=True, text=True, timeout=TIMEOUT)
+        test.addCleanup(self.close, int(server.stdout))
+
+    def close(self, server):
+        """Ends the tmux server, and waits until it has gone."""
+        subprocess.run(self.tmux + ["kill-server"], capture_output=True, timeout=TIMEOUT)
+        deadline = time.monotonic() + TIMEOUT
+        while not gone(server):
+            self.test.assertLess(time.monotonic(), deadline, f"tmux server {server} stays")
+            time.sleep(0.01)
 
     def type(self, *commands):
-        """Types each command, then waits until driver.GDB has run them all."""
+        """Types each command, then waits until GDB has run them all."""
         self.marks += 1
         mark = f"{MARK}{self.marks}"
         for command in commands + (f"echo {mark}\\n",):
@@ -46,8 +71,12 @@ class Screen:
 
     def keys(self, *keys):
         """Presses keys, which a TUI window takes, then waits as type does."""
-        subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True)
+        self.press(*keys)
         self.type()
+
+    def press(self, *keys):
+        """Presses keys, as tmux's send-keys names them, and waits for nothing."""
+        subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True, timeout=TIMEOUT)
 
     def resize(self, width, height):
         subprocess.run(self.tmux + ["resize-window", "-x", str(width), "-y", str(height)],
@@ -95,8 +124,8 @@ class Screen:
         return title, inside
 
 
-class TuiTest(Case):
-    """The TUI window conv, in driver.GDB's layout conv."""
+class Case(driver.Case):
+    """GDB in tmux with the TUI window conv."""
 
     def screen(self, commands, width=100, height=60):
         argv = [driver.GDB, "-nx", "-q"]
@@ -117,6 +146,33 @@ class TuiTest(Case):
         """The rows of conv's report of data, as the window shows them."""
         lines = self.report(data).splitlines()
         return [line[left:left + width].rstrip() for line in lines[top:]]
+
+    def rows(self, screen):
+        """The text of the window's rows."""
+        return [text for text, _ in screen.window()[1]]
+
+    def counted_conv(self):
+        """conv behind a script that counts its runs; returns the script and
+        a function that tells how many runs there have been."""
+        log = self.path("runs")
+        program = self.fake_conv(f"echo run >> {shlex.quote(log)}; "
+                                 f'exec {shlex.quote(driver.CONV)} "$@"')
+
+        def runs():
+            if not os.path.exists(log):
+                return 0
+            with open(log, encoding="ascii") as f:
+                return len(f.readlines())
+        return program, runs
+
+    def assert_no_traceback(self, screen):
+        text = "\n".join(t for t, _ in screen.rows())
+        self.assertNotIn("Python Exception", text)
+        self.assertNotIn("Traceback", text)
+
+
+class TuiTest(Case):
+    """The TUI window conv, in GDB's layout conv."""
 
     def test_stops_and_exit(self):
         first = table("queues", LIVE_WRITES)

@@ -305,7 +305,6 @@ The window refuses an ADDRESS that calls a function in the program."""
 
     def get_set_string(self):
         for window in WINDOWS:
-            window.baseline = None
             window.stale = True
         return ""
 
@@ -371,6 +370,13 @@ def window_address():
                            "carry; a UTF-8 locale can") from None
 
 
+def address_or_none():
+    try:
+        return window_address()
+    except gdb.GdbError:
+        return None
+
+
 class ConvWindow:
     """The TUI window conv: the report of the table, read again once for
     each event that can change it, with the lines that changed since the
@@ -378,11 +384,12 @@ class ConvWindow:
 
     def __init__(self, tui):
         self.tui = tui
-        self.good = self.baseline = self.failure = None
+        self.good = self.baseline = self.failure = self.read_from = None
         self.top = self.left = 0
         self.state = ""
         self.seen = None
         self.stale = True
+        self.at_stop = False
         WINDOWS.append(self)
 
     def close(self):
@@ -400,24 +407,54 @@ class ConvWindow:
 
     def refresh(self):
         """Reads the table again, once; a stop that the read itself causes
-        does not start another."""
+        does not start another. What a stop marks is what differs from the
+        report shown before it, if that was read from the same process and
+        the same ADDRESS; any other refresh keeps the comparison."""
         global refreshing
         self.stale = False
         self.seen = situation()
+        source = (RUNS, self.seen[:2], address_or_none())
+        if source != self.read_from:
+            self.baseline = None
+        elif self.at_stop:
+            self.baseline = self.good
+        self.at_stop = False
         refreshing = True
         try:
             self.good, self.failure = window_report(), None
+            self.read_from = source
         except gdb.GdbError as error:
             self.failure = str(error)
+        # As GDB does for a command that Ctrl-C cuts off.
         except KeyboardInterrupt:
-            self.failure = "conv: the refresh was cut off by Ctrl-C (Quit)"
-            raise
+            self.failure = "conv: Ctrl-C cut the window's refresh off"
+            gdb.write("Quit\n", gdb.STDERR)
         # The command window must never show a traceback.
         except Exception as error:
             self.failure = f"conv: {error}"
         finally:
             refreshing = False
             self.draw()
+
+    def catch_up(self):
+        """While the program runs, the last report stays; after an exit,
+        until another program or process comes."""
+        if running():
+            if self.state != RUNNING:
+                self.state = RUNNING
+                self.draw()
+            return
+        now = situation()
+        if self.state == EXITED:
+            if self.seen is None:
+                self.seen = now
+            if self.seen == now:
+                return
+        elif self.state == RUNNING:
+            self.stale = True
+        self.state = ""
+        if self.stale or self.seen != now:
+            self.refresh()
 
     def vscroll(self, lines):
         self.top += lines
@@ -446,9 +483,8 @@ class ConvWindow:
         self.tui.write("".join(cells))
 
     def set_title(self, width):
-        try:
-            address = window_address()
-        except gdb.GdbError:
+        address = address_or_none()
+        if address is None:
             address = "?"
         # The word conv and the state stay whole; a long address is cut.
         room = max(0, width - 3 - len("conv ") - len(self.state))
@@ -518,7 +554,8 @@ def blocks(text):
     """{record: its lines} of a report, in order; the size line is record -1,
     and the closing empty line belongs to the last record."""
     found, record = {}, -1
-    for line in text.splitlines():
+    # Only a line feed ends a line: conv's text may hold a lone CR.
+    for line in text.removesuffix("\n").split("\n"):
         if line.startswith("Queue: "):
             record = line
             words = line.split()
@@ -577,25 +614,22 @@ def on_stop(_):
     if refreshing:
         return
     for window in WINDOWS:
-        if window.state:
-            window.baseline = window.good = None
-        else:
-            window.baseline = window.good
         window.state = ""
-        window.stale = True
+        window.stale = window.at_stop = True
 
 
 def on_exit(event):
     """A program that exits leaves its last report; after kill or detach the
     window reads what is left, the program's image, with nothing marked."""
+    global RUNS
+    RUNS += 1
     exited = hasattr(event, "exit_code")
     for window in WINDOWS:
         if exited:
             window.state = EXITED
-            window.seen = situation()
+            window.seen = None
             window.draw()
         else:
-            window.baseline = None
             window.stale = True
 
 
@@ -609,17 +643,8 @@ def on_prompt():
     """The one place that reads the table after an event, so that each
     event, or a run of them, costs one read and one run of conv."""
     for window in list(WINDOWS):
-        if not window.tui.is_valid():
-            continue
-        if running():
-            if window.state != RUNNING:
-                window.state = RUNNING
-                window.draw()
-            continue
-        if window.state == RUNNING:
-            window.state = ""
-        if window.stale or (window.seen != situation() and window.state != EXITED):
-            window.refresh()
+        if window.tui.is_valid():
+            window.catch_up()
 
 
 def running():
@@ -663,6 +688,8 @@ WINDOWS = globals().get("WINDOWS", [])
 border = None
 # True while the window reads the table.
 refreshing = False
+# How many times a process has gone: a report of another run is not compared.
+RUNS = globals().get("RUNS", 0)
 PROGRAM = ConvProgram()
 WINDOW_ADDRESS = ConvWindowAddress()
 ConvCommand(PROGRAM)
