@@ -269,6 +269,90 @@ class TuiTest(Case):
 
 
 
+
+class DisplayTest(Case):
+    """What the window shows of a report: cells, title and status line."""
+
+    def test_cells(self):
+        # Each row fills the width of the window, whatever its characters;
+        # cut after escaping, with tabs expanded, a lone CR kept in its line.
+        lines = ["\tTAB\tX", "a\rb", "é" * 40, "漢" * 40, "e\u0301" * 40, "end"]
+        data = "".join(line + "\\n" for line in lines)
+        program = self.fake_conv(f"printf 'total size = 1792\\n{data}'")
+        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                              "layout conv"], width=30)
+        want = ["total size = 1792", "        TAB     X", "ab", shown("é" * 40)[:28],
+                "漢" * 14, "e\u0301" * 28, "end"]
+        if driver.HOST_CHARSET != "UTF-8":
+            want[4:6] = [shown("漢" * 40)[:28], shown("e\u0301" * 40)[:28]]
+        self.assertEqual(self.rows(screen)[:7], want)
+
+    def test_title_stays(self):
+        screen = self.live()
+        screen.type("layout conv")
+        for command in ("stepi", "next", "up", "down", "list", "info frame"):
+            with self.subTest(command):
+                screen.type(command)
+                self.assertEqual(screen.window()[0], "conv")
+                self.assertTrue(any("PC: " in t for t, _ in screen.rows()), "no status line")
+
+    def test_long_address(self):
+        address = "&otherTable" + " + 0" * 80
+        screen = self.screen([file_command(driver.TARGET), "layout conv"])
+        screen.type("set conv-window-address " + address)
+        title, rows = screen.window()
+        # The word conv stays, with as much of the address as fits.
+        self.assertTrue(title.endswith("...") and (f"conv {address}").startswith(title[:-3]),
+                        title)
+        self.assertGreater(len(title), 80)
+        self.assertLess(len(title), 98)
+        self.assertEqual([t for t, _ in rows], self.visible(table("other"))[:len(rows)])
+
+    def test_address_as_typed(self):
+        cases = [("&otherTable[(int) '\\\\' - 92]", table("other")), ("", table("queues"))]
+        screen = self.screen([file_command(driver.TARGET), "layout conv"])
+        for address, data in cases:
+            with self.subTest(address):
+                screen.type("set conv-window-address " + address)
+                title, rows = screen.window()
+                self.assertEqual(title, f"conv {address}".strip())
+                self.assertEqual([t for t, _ in rows], self.visible(data)[:len(rows)])
+        outputs, errors = self.image(["!show conv-window-address"])
+        self.assertEqual((outputs, errors),
+                         (["The conv window shows the table at __zepQueues.\n"], []))
+
+    def test_address_not_in_the_locale(self):
+        screen = self.screen([file_command(driver.TARGET), "layout conv"])
+        screen.type("set conv-window-address &otherTablé")
+        title, rows = screen.window()
+        if driver.HOST_CHARSET == "UTF-8":
+            self.assertEqual((title, rows[0][0]), ("conv &otherTablé", 'conv: &otherTablé: No '
+                                                   'symbol "otherTablé" in current context.'))
+        else:
+            self.assertEqual((title, rows[0][0]), ("conv ?", "conv: conv-window-address holds a "
+                                                   "letter that this locale cannot carry; a UTF-8 "
+                                                   "locale can"[:98]))
+        self.assert_no_traceback(screen)
+
+    def test_error_line_unscrolled(self):
+        data = table("queues")
+        screen = self.screen([file_command(driver.TARGET)], width=30)
+        screen.type("layout conv", "focus conv")
+        screen.keys("Down", "Right")
+        screen.type("set conv-window-address 0x10")
+        self.assertEqual(self.rows(screen)[0], unreadable(0x10)[:28])
+        screen.type("set conv-window-address")
+        height = len(self.rows(screen))
+        self.assertEqual(self.rows(screen), self.visible(data, 1, 1, 28)[:height])
+
+    def test_record_line_alone(self):
+        program = self.fake_conv("printf 'total size = 1792\\nQueue: \\nQueue: 1\\n'")
+        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program])
+        screen.type("layout conv")
+        self.assertEqual(self.rows(screen)[:4], ["total size = 1792", "Queue:", "Queue: 1", ""])
+        self.assert_no_traceback(screen)
+
+
 def main(argv):
     if shutil.which("tmux") is None:
         print("skipped: needs tmux")
