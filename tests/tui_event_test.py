@@ -107,8 +107,8 @@ class RefreshTest(Case):
 
     def test_sourced_again(self):
         program, runs = self.counted_conv()
-        screen = self.live(["set conv-program " + program, "layout conv",
-                            "source " + driver.EXTENSION])
+        screen = self.live(["set conv-program " + program])
+        screen.type("layout conv", "source " + driver.EXTENSION)
         before = runs()
         screen.type("continue")
         self.assertEqual(runs() - before, 1)
@@ -164,7 +164,8 @@ class StateTest(Case):
         self.assertEqual(screen.window()[0], "conv")
 
     def test_new_address_marks_nothing(self):
-        screen = self.live(["layout conv", "continue"])
+        screen = self.live()
+        screen.type("layout conv", "continue")
         self.assertTrue(any(mark for _, mark in screen.window()[1]))
         for address in ("&otherTable", ""):
             with self.subTest(address=address):
