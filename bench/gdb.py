@@ -8,8 +8,9 @@ BUILD is a build folder of the tree (default build/default) that holds conv
 and tests/target/target.elf. The window's cost per stop: GDB in tmux, at
 100x60, stepping the target's spin loop, for 200 stops of each of the plain
 CLI, layout src, layout conv, layout regs and the CLI with display/448xw of
-the table, each stepi typed once GDB has shown the one before (so the time
-holds tmux's own, the same for each); and the floor of a refresh, one read of the table and one run of
+the table, each stepi typed once GDB has shown the one before: the
+processor time of GDB and of conv, and the wall time, which holds tmux's
+own, the same for each; and the floor of a refresh, one read of the table and one run of
 conv, timed inside GDB. --quick takes 20 stops, to check that the script
 works.
 """
@@ -71,7 +72,17 @@ class Session:
                                         shlex.join(self.argv)], check=True, timeout=TIMEOUT,
                            env=ENVIRONMENT)
             self.type_and_wait(["echo ready\\n"])
+            pane = subprocess.run(self.tmux + ["display-message", "-p", "#{pane_pid}"],
+                                  capture_output=True, text=True, check=True, timeout=TIMEOUT)
+            self.gdb = gdb_process(int(pane.stdout))
         return self
+
+    def cpu_seconds(self):
+        """The processor time that GDB and the children it has waited for,
+        conv among them, have taken so far."""
+        with open(f"/proc/{self.gdb}/stat", encoding="ascii") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return sum(int(n) for n in fields[11:15]) / os.sysconf("SC_CLK_TCK")
 
     def __exit__(self, *_):
         if self.tui:
@@ -97,6 +108,15 @@ class Session:
                               text=True, check=True, timeout=TIMEOUT).stdout
 
 
+def gdb_process(pane):
+    """GDB's process ID: the pane's own, or that of its shell's child."""
+    with open(f"/proc/{pane}/comm", encoding="ascii") as f:
+        if f.read().strip().startswith("gdb"):
+            return pane
+    with open(f"/proc/{pane}/task/{pane}/children", encoding="ascii") as f:
+        return int(f.read().split()[0])
+
+
 def wait_for(done, failure):
     deadline = time.monotonic() + TIMEOUT
     while not done():
@@ -106,14 +126,18 @@ def wait_for(done, failure):
 
 
 def window_per_stop(folder, build, stops):
-    """ms per stop in each of WINDOW_MODES, each a GDB of its own."""
+    """For each of WINDOW_MODES, in a GDB of its own: the processor ms that
+    GDB and conv take per stop, and the wall ms from typing stepi to seeing
+    GDB done, tmux's own time included."""
     results = []
     for name, commands in WINDOW_MODES:
         with Session(folder, build, commands, tui=True) as session:
             for _ in range(10):
                 session.type_and_wait(["stepi"])
+            cpu = session.cpu_seconds()
             seconds = sum(session.type_and_wait(["stepi"]) for _ in range(stops))
-            results.append((name, 1000 * seconds / stops))
+            cpu = session.cpu_seconds() - cpu
+            results.append((name, 1000 * cpu / stops, 1000 * seconds / stops))
     return results
 
 
@@ -158,13 +182,14 @@ def main(argv):
         per_stop = window_per_stop(folder, build, stops)
         read_ms, conv_ms = refresh_floor(folder, build, stops)
     print(f"GDB, ms per stop over {stops} stops")
-    for name, ms in per_stop:
-        print(f"{name:<24}{ms:>10.2f}")
-    times = dict(per_stop)
-    added = times["layout conv"] - times["layout src"]
-    print(f"{'window added':<24}{added:>10.2f}")
-    print(f"{'floor: read + conv':<24}{read_ms + conv_ms:>10.2f}   ({read_ms:.2f} + {conv_ms:.2f})")
-
+    print(f"{'':<24}{'processor':>10}{'wall':>10}")
+    for name, cpu, wall in per_stop:
+        print(f"{name:<24}{cpu:>10.2f}{wall:>10.2f}")
+    times = {name: (cpu, wall) for name, cpu, wall in per_stop}
+    added = [a - b for a, b in zip(times["layout conv"], times["layout src"])]
+    print(f"{'window added':<24}{added[0]:>10.2f}{added[1]:>10.2f}")
+    print(f"{'floor: read + conv':<24}{'':>10}{read_ms + conv_ms:>10.2f}   "
+          f"({read_ms:.2f} + {conv_ms:.2f})")
 
 if __name__ == "__main__":
     main(sys.argv)

@@ -14,6 +14,7 @@ import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import gdb_test as driver
@@ -153,10 +154,15 @@ class Case(driver.Case):
 
     def counted_conv(self):
         """conv behind a script that counts its runs; returns the script and
-        a function that tells how many runs there have been."""
-        log = self.path("runs")
-        program = self.fake_conv(f"echo run >> {shlex.quote(log)}; "
-                                 f'exec {shlex.quote(driver.CONV)} "$@"')
+        a function that tells how many runs there have been. The script's
+        path is ASCII: the tests of the window count runs, in any locale."""
+        folder = tempfile.TemporaryDirectory(prefix="conv-counted-")
+        self.addCleanup(folder.cleanup)
+        log, program = self.path("runs"), os.path.join(folder.name, "conv")
+        with open(program, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\necho run >> {shlex.quote(log)}\n'
+                    f'exec {shlex.quote(driver.CONV)} "$@"\n')
+        os.chmod(program, 0o700)
 
         def runs():
             if not os.path.exists(log):

@@ -331,11 +331,12 @@ def start_limited(program, dump, limit):
     except BaseException:
         kill_session(proc)
         raise
-    kill_session(proc)
     return subprocess.CompletedProcess(proc.args, proc.returncode, stdout, stderr)
 
 
 def kill_session(proc):
+    """Kills conv's session while conv, not yet waited for, still holds its
+    number, then waits for conv."""
     with contextlib.suppress(OSError):
         os.killpg(proc.pid, 9)
     proc.communicate()
@@ -472,9 +473,9 @@ class ConvWindow:
         if self.failure:
             cells = [fitted(self.failure, 0, width)]
         else:
-            rows = [(shown_text(text), mark) for text, mark in marked(self.baseline, self.good)]
+            rows = marked(self.baseline, self.good)
             self.top = max(0, min(self.top, len(rows) - height))
-            widest = max(len(text) for text, _ in rows)
+            widest = max(columns(text) for text, _ in rows)
             self.left = max(0, min(self.left, widest - width))
             cells = [f"\x1b[7m{fitted(text, self.left, width)}\x1b[0m" if mark
                      else fitted(text, self.left, width)
@@ -501,8 +502,12 @@ def shown_text(line):
     """line as the terminal shows it: each cell's text, a tab expanded to
     the next multiple of 8, a byte that GDB's character set lacks as \\xNN;
     nothing that would move the cursor or restyle the screen."""
+    text = host_text(line)
+    # conv's own reports are printable ASCII: one cell to a character.
+    if text.isascii() and text.isprintable():
+        return list(text)
     cells = []
-    for char in host_text(line):
+    for char in text:
         if char == "\t":
             cells += [" "] * (8 - len(cells) % 8)
         elif char.isprintable():
@@ -516,6 +521,13 @@ def shown_text(line):
     return cells
 
 
+def columns(line):
+    """The columns that line takes in the window."""
+    if line.isascii() and line.isprintable():
+        return len(line)
+    return len(shown_text(line))
+
+
 def char_width(char):
     """The columns that char takes on a terminal: 0 for one that combines
     with the one before it, 2 for a wide one."""
@@ -524,12 +536,10 @@ def char_width(char):
     return 2 if unicodedata.east_asian_width(char) in ("W", "F") else 1
 
 
-def fitted(cells, left, width):
-    """The columns left to left + width of a row of cells, padded; a wide
-    character cut in half shows as a space."""
-    if isinstance(cells, str):
-        cells = shown_text(cells)
-    row = cells[left:left + width]
+def fitted(line, left, width):
+    """The columns left to left + width of a line, padded; a wide character
+    cut in half shows as a space."""
+    row = shown_text(line)[left:left + width]
     if row and row[0] == "":
         row[0] = " "
     if len(row) == width and row[-1] != "" and char_width(row[-1][0]) == 2:
