@@ -472,6 +472,8 @@ class ConvWindow:
         self.set_title(width)
         if self.failure:
             cells = [fitted(self.failure, 0, width)]
+        elif self.good is None:
+            cells = []
         else:
             rows = marked(self.baseline, self.good)
             self.top = max(0, min(self.top, len(rows) - height))
