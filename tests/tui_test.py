@@ -244,10 +244,11 @@ class TuiTest(Case):
         # Nothing that conv prints moves the cursor or restyles the screen.
         program = self.fake_conv("printf 'total size = 1792\\n\\033[2J\\033[7mQueue: 0 \\007"
                                  "(unused)\\n'")
-        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program, "layout conv"])
+        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                              "layout conv"])
         _, rows = screen.window()
-        self.assertEqual(rows[:3], [("total size = 1792", False), ("[2J[7mQueue: 0 (unused)", False),
-                                    ("", False)])
+        self.assertEqual(rows[:3], [("total size = 1792", False),
+                                    ("[2J[7mQueue: 0 (unused)", False), ("", False)])
 
     def test_failures(self):
         # Each the conv command's own line, never marked; the window
