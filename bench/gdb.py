@@ -14,6 +14,13 @@ qemu-armeb and stopped at its first ready(). Each figure is the median
 wall time of one call of a GDB command, timed from inside GDB, so that
 neither GDB's nor qemu's start-up counts; the commands of one measurement
 take turns, so that a machine that slows down weighs on them alike.
+The window's rows are per stop instead: GDB in tmux at 100x60, stepping
+the target's spin loop, each stepi typed once GDB has shown the one before,
+in the plain CLI, layout src, layout conv, layout regs and the CLI with
+display/448xw of the table, as the processor time that GDB and conv take;
+the wall time holds tmux's own round trip, the same for each, which hides
+the window's share. The floor of the window's refresh is one read of the
+table and one run of conv.
 --quick takes few runs, to check that the script works.
 
 A measurement is a function of BUILD and the number of runs that returns
@@ -22,6 +29,7 @@ label is a row of the table.
 """
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -143,7 +151,104 @@ def check_queue_command(build, command):
         fail(f"{command} shows {threads} threads and {messages} messages, not 8 and 16")
 
 
-MEASUREMENTS = [command_cost, queue_command_cost]
+# What each measured GDB does before its stops; each ends with stepi at
+# the target's spin loop, a stop that stays in place.
+WINDOW_MODES = [("plain CLI", []), ("layout src", ["layout src"]),
+                ("layout conv", ["layout conv"]), ("layout regs", ["layout regs"]),
+                ("display/448xw", ["display/448xw &__zepQueues"])]
+TMUX_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color",
+                    "HOME": "/nonexistent"}
+
+
+class TuiSession:
+    """GDB in tmux on the target under qemu-armeb, with the extension loaded
+    and the target stopped at spin, after commands."""
+
+    def __init__(self, folder, build, commands):
+        target = target_of(build)
+        self.qemu, socket = start_target(target, folder)
+        prologue = ["set confirm off", "set pagination off", "set osabi none",
+                    "source " + EXTENSION, "set conv-program " + conv_of(build),
+                    "file " + target, "target remote " + socket, "set var $pc = &spin"]
+        self.argv = ["gdb-multiarch", "-nx", "-q"]
+        for command in prologue + commands:
+            self.argv += ["-ex", command]
+        self.tmux = ["tmux", "-L", os.path.basename(folder), "-f", os.devnull]
+        self.marks = 0
+
+    def __enter__(self):
+        subprocess.run(self.tmux + ["new-session", "-d", "-x", "100", "-y", "60",
+                                    shlex.join(self.argv)], check=True, timeout=TIMEOUT,
+                       env=TMUX_ENVIRONMENT)
+        self.type_and_wait(["echo ready\\n"])
+        pane = subprocess.run(self.tmux + ["display-message", "-p", "#{pane_pid}"],
+                              capture_output=True, text=True, check=True, timeout=TIMEOUT)
+        self.gdb = gdb_process(int(pane.stdout))
+        return self
+
+    def __exit__(self, *_):
+        subprocess.run(self.tmux + ["kill-server"], capture_output=True, timeout=TIMEOUT)
+        self.qemu.kill()
+        self.qemu.wait(timeout=TIMEOUT)
+
+    def cpu_seconds(self):
+        """The processor time that GDB and the children it has waited for,
+        conv among them, have taken so far."""
+        with open(f"/proc/{self.gdb}/stat", encoding="ascii") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return sum(int(n) for n in fields[11:15]) / os.sysconf("SC_CLK_TCK")
+
+    def type_and_wait(self, commands):
+        """Types the commands, and a mark that GDB echoes, and waits for the
+        mark. Commands typed ahead would share one prompt, where the window
+        reads the table once for them all."""
+        self.marks += 1
+        mark = f"{MARK}{self.marks}"
+        for command in commands + [f"echo {mark}\\n"]:
+            subprocess.run(self.tmux + ["send-keys", "-l", command], check=True, timeout=TIMEOUT)
+            subprocess.run(self.tmux + ["send-keys", "Enter"], check=True, timeout=TIMEOUT)
+        deadline = time.monotonic() + TIMEOUT
+        while mark not in [line.strip() for line in self.screen().split("\n")]:
+            if time.monotonic() > deadline:
+                fail("GDB in tmux did not finish its commands")
+
+    def screen(self):
+        return subprocess.run(self.tmux + ["capture-pane", "-p"], capture_output=True,
+                              text=True, check=True, timeout=TIMEOUT).stdout
+
+
+def gdb_process(pane):
+    """GDB's process ID: the pane's own, or that of its shell's child."""
+    with open(f"/proc/{pane}/comm", encoding="ascii") as f:
+        if f.read().strip().startswith("gdb"):
+            return pane
+    with open(f"/proc/{pane}/task/{pane}/children", encoding="ascii") as f:
+        return int(f.read().split()[0])
+
+
+def window_cost(build, runs):
+    """The processor ms per stop of each of WINDOW_MODES, each in a GDB of
+    its own, what the window adds to layout src, and the floor of its
+    refresh: the rows "stop: ..." and "refresh: ..."."""
+    figures = {}
+    for name, commands in WINDOW_MODES:
+        with tempfile.TemporaryDirectory(prefix="conv-bench-") as folder:
+            with TuiSession(folder, build, commands) as session:
+                for _ in range(10):
+                    session.type_and_wait(["stepi"])
+                cpu = session.cpu_seconds()
+                for _ in range(runs):
+                    session.type_and_wait(["stepi"])
+                figures[f"stop: {name}"] = 1000 * (session.cpu_seconds() - cpu) / runs
+    figures["stop: conv - src"] = figures["stop: layout conv"] - figures["stop: layout src"]
+    floor = timed(build, {"read": "python target_bytes(symbol_address(), TABLE_SIZE)",
+                          "conv": "python run_conv(PROGRAM.program(), TABLE)"}, runs,
+                  setup=["python TABLE = read_table(symbol_address())"])
+    figures.update({f"refresh: {label}": ms for label, ms in floor.items()})
+    return figures
+
+
+MEASUREMENTS = [command_cost, queue_command_cost, window_cost]
 
 
 def gdb_version():
@@ -176,7 +281,7 @@ def print_table(systems):
     """One row for each figure, one column for each GDB, then the ratio of
     conv to x."""
     names = [f"GDB {result['gdb']}" for _, result in systems]
-    print(f"{'ms per call':24}" + "".join(f"{name:>12}" for name in names))
+    print(f"{'ms per call or stop':24}" + "".join(f"{name:>12}" for name in names))
     labels = systems[0][1]["figures"]
     for label in labels:
         print(f"{label:24}" + "".join(f"{r['figures'][label]:12.3f}" for _, r in systems))
@@ -216,7 +321,7 @@ def main(argv):
     for path in (target_of(build), conv_of(build)):
         if not os.path.isfile(path):
             fail(f"no {path}: build {build} first")
-    for tool in ("gdb-multiarch", "qemu-armeb"):
+    for tool in ("gdb-multiarch", "qemu-armeb", "tmux"):
         if shutil.which(tool) is None:
             fail("needs " + tool)
     systems = [("this machine", measure_here(build, runs))]

@@ -83,3 +83,11 @@ void _start(void)
     ready(otherTable);
     exitGroup(0);
 }
+
+/* Never called: a test sets the PC here, to keep the program running, or
+ * to stop it again and again with stepi. */
+void spin(void)
+{
+    for (;;)
+        ;
+}

@@ -16,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 import gdb
 
@@ -253,14 +254,16 @@ def decode(output):
     return output.decode("utf-8", "backslashreplace")
 
 
-def run_conv(program, table):
-    """conv's report of table, from a copy that the command removes."""
+def run_conv(program, table, limit=None):
+    """conv's report of table, from a copy that the command removes; with a
+    limit, in seconds, conv is stopped after it."""
     try:
         with tempfile.TemporaryDirectory(prefix="conv-gdb-") as folder:
             dump = os.path.join(folder, "queues.dump")
             with open(dump, "wb") as f:
                 f.write(table)
-            proc = start(program, dump)
+            proc = start(program, dump) if limit is None else \
+                start_limited(program, dump, limit)
     except OSError as error:
         where = f" in {os.path.dirname(error.filename)}" if error.filename else ""
         raise gdb.GdbError(f"conv: cannot keep a copy of the table{where}: {error.strerror}") \
@@ -312,11 +315,21 @@ program reports on them. "set conv-program PATH" chooses the program."""
         gdb.write(text)
 
 
+# The TUI window conv.
+
+# How long the window waits for conv at a refresh, in seconds: GDB waits
+# with it, and a conv takes a few milliseconds.
+WINDOW_LIMIT = 2
+EXITED = " (the program has exited)"
+RUNNING = " (running; the report of the last stop)"
+
+
 class ConvWindowAddress(gdb.Parameter):
     """The table that the TUI window conv shows.
 
 An ADDRESS expression, as for the conv command, evaluated again at each
-refresh, so that $r4 follows the register. Empty: the table __zepQueues."""
+refresh, so that $r4 follows the register. Empty: the table __zepQueues.
+The window refuses an ADDRESS that calls a function in the program."""
 
     set_doc = "Set the table that the conv window shows."
     show_doc = "Show the table that the conv window shows."
@@ -326,60 +339,157 @@ refresh, so that $r4 follows the register. Empty: the table __zepQueues."""
 
     def get_set_string(self):
         for window in WINDOWS:
-            window.refresh(moved=True)
+            window.stale = True
         return ""
 
     def get_show_string(self, svalue):
         return host_text(f"The conv window shows the table at {svalue or TABLE_SYMBOL}.")
 
 
+def start_limited(program, dump, limit):
+    """conv run as start runs it, in a session of its own, which is killed
+    whole after limit seconds or at Ctrl-C, with any child that holds its
+    output open."""
+    try:
+        proc = subprocess.Popen([program, dump], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
+    except OSError as error:
+        raise gdb.GdbError(f"conv: cannot run {program}: {error.strerror}") from None
+    try:
+        stdout, stderr = proc.communicate(timeout=limit)
+    except subprocess.TimeoutExpired:
+        kill_session(proc)
+        raise gdb.GdbError(f"conv: {program} took longer than {limit} s; the window stopped "
+                           f"it") from None
+    except BaseException:
+        kill_session(proc)
+        raise
+    return subprocess.CompletedProcess(proc.args, proc.returncode, stdout, stderr)
+
+
+def kill_session(proc):
+    """Kills conv's session while conv, not yet waited for, still holds its
+    number, then waits for conv."""
+    with contextlib.suppress(OSError):
+        os.killpg(proc.pid, 9)
+    proc.communicate()
+
+
+def window_report():
+    """The report that the window shows. Its ADDRESS may not call a function
+    in the program: that would change the target, and could stop it."""
+    with calls_refused():
+        address = table_address(window_address().strip())
+    check_big_endian()
+    return run_conv(PROGRAM.program(), read_table(address), WINDOW_LIMIT)
+
+
+@contextlib.contextmanager
+def calls_refused():
+    allowed = gdb.parameter("may-call-functions")
+    gdb.execute("set may-call-functions off", to_string=True)
+    try:
+        yield
+    finally:
+        gdb.execute("set may-call-functions " + ("on" if allowed else "off"), to_string=True)
+
+
+def window_address():
+    """conv-window-address, which GDB cannot hand over as text where the
+    locale's character set lacks one of its bytes."""
+    try:
+        return WINDOW_ADDRESS.value or ""
+    except UnicodeError:
+        raise gdb.GdbError("conv: conv-window-address holds a letter that this locale cannot "
+                           "carry; a UTF-8 locale can") from None
+
+
+def address_or_none():
+    try:
+        return window_address()
+    except gdb.GdbError:
+        return None
+
+
 class ConvWindow:
-    """The TUI window conv: the report of the table, read again at every
-    stop, with the lines that changed since the stop before in reverse
-    video, record by record."""
+    """The TUI window conv: the report of the table, read again once for
+    each event that can change it, with the lines that changed since the
+    stop before in reverse video, record by record."""
 
     def __init__(self, tui):
         self.tui = tui
-        self.good = self.baseline = self.failure = None
+        self.good = self.baseline = self.failure = self.read_from = None
         self.top = self.left = 0
-        self.exited = False
-        if not WINDOWS:
-            gdb.events.stop.connect(on_stop)
-            gdb.events.exited.connect(on_exit)
+        self.state = ""
+        self.seen = None
+        self.stale = True
+        self.at_stop = False
         WINDOWS.append(self)
-        self.refresh(moved=False)
 
     def close(self):
-        WINDOWS.remove(self)
-        if not WINDOWS:
-            gdb.events.stop.disconnect(on_stop)
-            gdb.events.exited.disconnect(on_exit)
+        if self in WINDOWS:
+            WINDOWS.remove(self)
 
     def render(self):
-        """GDB redraws the window: after tui enable, or a resize. Once the
-        program has exited, its last report stays."""
-        if self.exited:
-            self.draw()
+        """GDB draws the window anew: when it opens, after tui enable, or a
+        resize. Only a window that missed an event reads the table again."""
+        if self.stale:
+            self.refresh()
         else:
-            self.refresh(moved=False)
+            self.draw()
         redraw_border_soon()
 
-    def refresh(self, moved):
-        """Reads the table again. After a stop or a new address, what changed
-        is what differs from the report shown before; a redraw keeps the
-        comparison it had."""
+    def refresh(self):
+        """Reads the table again, once; a stop that the read itself causes
+        does not start another. What a stop marks is what differs from the
+        report shown before it, if that was read from the same process and
+        the same ADDRESS; any other refresh keeps the comparison."""
+        global refreshing
+        self.stale = False
+        self.seen = situation()
+        source = (RUNS, self.seen[:2], address_or_none())
+        if source != self.read_from:
+            self.baseline = None
+        elif self.at_stop:
+            self.baseline = self.good
+        self.at_stop = False
+        refreshing = True
         try:
-            text = report(window_address(), PROGRAM.program())
+            self.good, self.failure = window_report(), None
+            self.read_from = source
         except gdb.GdbError as error:
             self.failure = str(error)
+        # As GDB does for a command that Ctrl-C cuts off.
+        except KeyboardInterrupt:
+            self.failure = "conv: Ctrl-C cut the window's refresh off"
+            gdb.write("Quit\n", gdb.STDERR)
         # The command window must never show a traceback.
         except Exception as error:
             self.failure = f"conv: {error}"
-        else:
-            if moved:
-                self.baseline = self.good
-            self.good, self.failure = text, None
-        self.draw()
+        finally:
+            refreshing = False
+            self.draw()
+
+    def catch_up(self):
+        """While the program runs, the last report stays; after an exit,
+        until another program or process comes."""
+        if running():
+            if self.state != RUNNING:
+                self.state = RUNNING
+                self.draw()
+            return
+        now = situation()
+        if self.state == EXITED:
+            if self.seen is None:
+                self.seen = now
+            if self.seen == now:
+                return
+        elif self.state == RUNNING:
+            self.stale = True
+        self.state = ""
+        if self.stale or self.seen != now:
+            self.refresh()
 
     def vscroll(self, lines):
         self.top += lines
@@ -392,38 +502,85 @@ class ConvWindow:
     def draw(self):
         if not self.tui.is_valid():
             return
-        rows = [(self.failure, False)] if self.failure else marked(self.baseline, self.good)
-        rows = [("".join(c for c in text if c.isprintable()), mark) for text, mark in rows]
         width, height = self.tui.width, self.tui.height
-        self.top = max(0, min(self.top, len(rows) - height))
-        self.left = max(0, min(self.left, max(len(text) for text, _ in rows) - width))
-        title = host_text(self.title())
-        if title != self.tui.title:
-            self.tui.title = title
-            redraw_border_soon()
-        cells = []
-        for text, mark in rows[self.top:self.top + height]:
-            cell = host_text(text[self.left:self.left + width].ljust(width))
-            cells.append(f"\x1b[7m{cell}\x1b[0m" if mark else cell)
+        self.set_title(width)
+        if self.failure:
+            cells = [fitted(self.failure, 0, width)]
+        elif self.good is None:
+            cells = []
+        else:
+            rows = marked(self.baseline, self.good)
+            self.top = max(0, min(self.top, len(rows) - height))
+            widest = max(columns(text) for text, _ in rows)
+            self.left = max(0, min(self.left, widest - width))
+            cells = [f"\x1b[7m{fitted(text, self.left, width)}\x1b[0m" if mark
+                     else fitted(text, self.left, width)
+                     for text, mark in rows[self.top:self.top + height]]
         self.tui.erase()
         self.tui.write("".join(cells))
 
-    def title(self):
-        try:
-            title = f"conv {window_address()}".strip()
-        except gdb.GdbError:
-            title = "conv ?"
-        return title + " (the program has exited)" if self.exited else title
+    def set_title(self, width):
+        address = address_or_none()
+        if address is None:
+            address = "?"
+        # The word conv and the state stay whole; a long address is cut.
+        room = max(0, width - 3 - len("conv ") - len(self.state))
+        address = host_text(" ".join(address.split()))
+        if len(address) > room:
+            address = address[:max(0, room - 3)] + "..."
+        title = f"conv {address}".strip() + self.state
+        if title != self.tui.title:
+            self.tui.title = title
+            redraw_border_soon()
 
 
-def window_address():
-    """conv-window-address, which GDB cannot hand over as text where the
-    locale's character set lacks one of its bytes."""
-    try:
-        return WINDOW_ADDRESS.value or ""
-    except UnicodeError:
-        raise gdb.GdbError("conv: conv-window-address holds a letter that this locale cannot "
-                           "carry; a UTF-8 locale can") from None
+def shown_text(line):
+    """line as the terminal shows it: each cell's text, a tab expanded to
+    the next multiple of 8, a byte that GDB's character set lacks as \\xNN;
+    nothing that would move the cursor or restyle the screen."""
+    text = host_text(line)
+    # conv's own reports are printable ASCII: one cell to a character.
+    if text.isascii() and text.isprintable():
+        return list(text)
+    cells = []
+    for char in text:
+        if char == "\t":
+            cells += [" "] * (8 - len(cells) % 8)
+        elif char.isprintable():
+            width = char_width(char)
+            if width == 2:
+                cells += [char, ""]
+            elif width == 1 or not cells:
+                cells.append(char)
+            else:
+                cells[-1] += char
+    return cells
+
+
+def columns(line):
+    """The columns that line takes in the window."""
+    if line.isascii() and line.isprintable():
+        return len(line)
+    return len(shown_text(line))
+
+
+def char_width(char):
+    """The columns that char takes on a terminal: 0 for one that combines
+    with the one before it, 2 for a wide one."""
+    if unicodedata.combining(char) or unicodedata.category(char) in ("Mn", "Me", "Cf"):
+        return 0
+    return 2 if unicodedata.east_asian_width(char) in ("W", "F") else 1
+
+
+def fitted(line, left, width):
+    """The columns left to left + width of a line, padded; a wide character
+    cut in half shows as a space."""
+    row = shown_text(line)[left:left + width]
+    if row and row[0] == "":
+        row[0] = " "
+    if len(row) == width and row[-1] != "" and char_width(row[-1][0]) == 2:
+        row[-1] = " "
+    return "".join(cell or "" for cell in row) + " " * (width - len(row))
 
 
 def marked(before, after):
@@ -443,11 +600,31 @@ def blocks(text):
     """{record: its lines} of a report, in order; the size line is record -1,
     and the closing empty line belongs to the last record."""
     found, record = {}, -1
-    for line in text.splitlines():
+    # Only a line feed ends a line: conv's text may hold a lone CR.
+    for line in text.removesuffix("\n").split("\n"):
         if line.startswith("Queue: "):
-            record = line.split()[1]
+            record = line
+            words = line.split()
+            if len(words) > 1:
+                record = words[1]
         found.setdefault(record, []).append(line)
     return found
+
+
+def situation():
+    """What the report depends on besides the target's memory: the program,
+    the process, the frame where the address may name a register or a
+    local, and the conv program."""
+    inferior = gdb.selected_inferior()
+    frame = None
+    if inferior.pid and gdb.selected_thread() is not None:
+        with contextlib.suppress(gdb.error):
+            frame = gdb.selected_frame()
+    program = None
+    with contextlib.suppress(UnicodeError):
+        program = gdb.parameter("conv-program")
+    return (inferior.num, inferior.pid, inferior.progspace.filename, frame, program,
+            gdb.parameter("endian"))
 
 
 def redraw_border_soon():
@@ -479,23 +656,74 @@ def redraw_border():
 
 
 def on_stop(_):
+    """A stop that the window's own read causes refreshes nothing."""
+    if refreshing:
+        return
     for window in WINDOWS:
-        window.exited = False
-        window.refresh(moved=True)
+        window.state = ""
+        window.stale = window.at_stop = True
 
 
-def on_exit(_):
+def on_exit(event):
+    """A program that exits leaves its last report; after kill or detach the
+    window reads what is left, the program's image, with nothing marked."""
+    global RUNS
+    RUNS += 1
+    exited = hasattr(event, "exit_code")
     for window in WINDOWS:
-        window.exited = True
-        window.draw()
+        if exited:
+            window.state = EXITED
+            window.seen = None
+            window.draw()
+        else:
+            window.stale = True
+
+
+def on_change(*_):
+    for window in WINDOWS:
+        if not window.state:
+            window.stale = True
+
+
+def on_prompt():
+    """The one place that reads the table after an event, so that each
+    event, or a run of them, costs one read and one run of conv."""
+    for window in list(WINDOWS):
+        if window.tui.is_valid():
+            window.catch_up()
+
+
+def running():
+    thread = gdb.selected_thread()
+    return thread is not None and thread.is_running()
+
+
+HANDLERS = (("stop", on_stop), ("exited", on_exit), ("memory_changed", on_change),
+            ("register_changed", on_change), ("new_objfile", on_change),
+            ("before_prompt", on_prompt))
+
+
+def connect_handlers():
+    """Each event's handler once, also when the extension is sourced again:
+    the handlers of the earlier load go, and its open windows stay open and
+    take this load's code."""
+    for name, handler in globals().get("CONNECTED", ()):
+        getattr(gdb.events, name).disconnect(handler)
+    for name, handler in HANDLERS:
+        getattr(gdb.events, name).connect(handler)
+    for window in WINDOWS:
+        window.__class__ = ConvWindow
+    return HANDLERS
 
 
 def register_window():
     """The window conv, and the layout conv that shows it between the source
-    and the command windows, where GDB has a TUI."""
+    and the command windows, where GDB has a TUI. The status line lies
+    between the source window and this one, whose top border the source
+    window would otherwise draw over, title and all."""
     try:
         gdb.register_window_type("conv", ConvWindow)
-        gdb.execute("tui new-layout conv src 1 conv 1 status 0 cmd 1", to_string=True)
+        gdb.execute("tui new-layout conv src 1 status 0 conv 1 cmd 1", to_string=True)
     except (AttributeError, RuntimeError, gdb.error):
         pass
 
@@ -741,11 +969,17 @@ address of its list's head is marked as waiting on another place."""
         gdb.write(host_text("".join(line + "\n" for line in lines)))
 
 
-WINDOWS = []
+# The windows open, kept when the extension is sourced again.
+WINDOWS = globals().get("WINDOWS", [])
 # None, or "asked" or "drawing" while a relayout of the window is on its way.
 border = None
+# True while the window reads the table.
+refreshing = False
+# How many times a process has gone: a report of another run is not compared.
+RUNS = globals().get("RUNS", 0)
 PROGRAM = ConvProgram()
 WINDOW_ADDRESS = ConvWindowAddress()
 ConvCommand(PROGRAM)
+CONNECTED = connect_handlers()
 register_window()
 ConvQueueCommand(PROGRAM)
