@@ -71,14 +71,18 @@ class SettingTest(Case):
                                  ["conv: cannot run conv: No such file or directory"])
 
     def test_setting_the_program(self):
-        # Setting it prints nothing; an empty value restores the default.
+        # Setting it prints nothing; an empty value, quoted or not, restores
+        # the default.
         env = dict(os.environ, PATH=self.path("empty"))
-        outputs, errors = self.image(["!set conv-program " + gdb_test.CONV, "!show conv-program",
-                                      "!set conv-program", "!show conv-program"], env=env,
-                                     extension=gdb_test.EXTENSION)
-        self.assertEqual(errors, [])
-        self.assertEqual(outputs, ["", shown(f'The conv program is "{gdb_test.CONV}".\n'), "",
-                                   'The conv program is "conv".\n'])
+        for empty in ("", ' ""', " ''"):
+            with self.subTest(empty=empty):
+                outputs, errors = self.image(["!set conv-program " + gdb_test.CONV,
+                                              "!show conv-program", "!set conv-program" + empty,
+                                              "!show conv-program"], env=env,
+                                             extension=gdb_test.EXTENSION)
+                self.assertEqual(errors, [])
+                self.assertEqual(outputs, ["", shown(f'The conv program is "{gdb_test.CONV}".\n'),
+                                           "", 'The conv program is "conv".\n'])
 
     def test_program_path_as_typed(self):
         # Quoted as the file command takes it, or as it is; the path has a

@@ -101,8 +101,9 @@ path may be quoted as for the file command."""
             # then taken as it stands.
             except UnicodeError:
                 words = []
+            # "" is an empty value too.
             if len(words) == 1:
-                return file_name(words[0])
+                typed = words[0]
         return file_name(typed) if typed else default_program()
 
     def get_set_string(self):
