@@ -107,6 +107,10 @@ path may be quoted as for the file command."""
         return file_name(typed) if typed else default_program()
 
     def get_set_string(self):
+        # The windows read again with the new program, whose path GDB may be
+        # unable to hand over for them to compare.
+        for window in WINDOWS:
+            window.stale = True
         return ""
 
     def get_show_string(self, svalue):
@@ -613,19 +617,20 @@ def blocks(text):
 
 
 def situation():
-    """What the report depends on besides the target's memory: the program,
-    the process, the frame where the address may name a register or a
-    local, and the conv program."""
+    """What the report depends on besides the target's memory and the
+    settings: the program, the process, the frame where the address may
+    name a register or a local, and the byte order."""
     inferior = gdb.selected_inferior()
     frame = None
     if inferior.pid and gdb.selected_thread() is not None:
         with contextlib.suppress(gdb.error):
             frame = gdb.selected_frame()
-    program = None
+    # GDB cannot hand over a file name that its character set cannot carry;
+    # a new program is an event of its own then (new_objfile).
+    image = None
     with contextlib.suppress(UnicodeError):
-        program = gdb.parameter("conv-program")
-    return (inferior.num, inferior.pid, inferior.progspace.filename, frame, program,
-            gdb.parameter("endian"))
+        image = inferior.progspace.filename
+    return (inferior.num, inferior.pid, image, frame, gdb.parameter("endian"))
 
 
 def redraw_border_soon():
