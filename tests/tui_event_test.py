@@ -7,6 +7,7 @@ usage: tui_event_test.py, with the options of gdb_test.py; without tmux the
 tests are skipped (exit 77), but fail under CI=true.
 """
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -82,11 +83,20 @@ class RefreshTest(Case):
                 screen.type(command)
                 rows = self.rows(screen)
                 self.assertEqual(rows, self.visible(data)[:len(rows)])
+        # From one program whose path has a non-ASCII letter to another,
+        # which GDB cannot hand over in the C locale.
+        screen.type("set conv-program " + self.copy_of_conv("bin é/conv"))
         program = self.fake_conv("echo 'total size = 1792'; echo 'from the other conv'")
         screen.type("set conv-program " + program)
         self.assertEqual(self.rows(screen)[:2], ["total size = 1792", "from the other conv"])
         screen = self.screen([file_command(driver.TARGET), "layout conv"])
+        elsewhere = self.path("target é/target.elf")
+        os.mkdir(os.path.dirname(elsewhere))
+        shutil.copy(driver.NOSYM, elsewhere)
         cases = [(file_command(driver.NOSYM), "conv: no symbol __zepQueues in the program; "
+                  "usage: conv [ADDRESS]"),
+                 (file_command(driver.TARGET), "total size = 1792"),
+                 (file_command(elsewhere), "conv: no symbol __zepQueues in the program; "
                   "usage: conv [ADDRESS]"),
                  (file_command(driver.TARGET), "total size = 1792"),
                  ("set endian little", LITTLE_ENDIAN[:98])]
