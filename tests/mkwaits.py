@@ -87,17 +87,17 @@ class Layout:
     def __init__(self):
         at = BASE + TABLE_SIZE
         self.threads = {}
-        for index, spec in sorted(QUEUES.items()):
+        for index, queue in sorted(QUEUES.items()):
             for head in HEADS:
-                if isinstance(spec.get(head), list):
+                if isinstance(queue.get(head), list):
                     self.threads[index, head] = [at + THREAD_SIZE * k
-                                                 for k in range(len(spec[head]))]
-                    at += THREAD_SIZE * len(spec[head])
+                                                 for k in range(len(queue[head]))]
+                    at += THREAD_SIZE * len(queue[head])
         self.buffers, self.messages = {}, []
-        for index, spec in sorted(QUEUES.items()):
-            self.buffers[index] = at + 4 * len(self.messages) if "messages" in spec \
-                else spec.get("buffer", 0)
-            self.messages += spec.get("messages", [])
+        for index, queue in sorted(QUEUES.items()):
+            self.buffers[index] = at + 4 * len(self.messages) if "messages" in queue \
+                else queue.get("buffer", 0)
+            self.messages += queue.get("messages", [])
 
     def head(self, index, head):
         """The value of record index's field head."""
@@ -127,10 +127,10 @@ class Layout:
         """The 1792 bytes of the table."""
         data = b""
         for index in range(64):
-            spec = QUEUES.get(index, {})
+            queue = QUEUES.get(index, {})
             data += record(self.head(index, "emptyQ"), self.head(index, "fullQ"),
-                           spec.get("owner", 0), spec.get("count", 0), spec.get("rptr", 0),
-                           spec.get("size", 0), self.buffers.get(index, 0))
+                           queue.get("owner", 0), queue.get("count", 0), queue.get("rptr", 0),
+                           queue.get("size", 0), self.buffers.get(index, 0))
         return data
 
     def thread_records(self):
