@@ -142,9 +142,7 @@ def queue_command_cost(build, runs):
 
 def check_queue_command(build, command):
     """The queue measured has the threads and messages that it is said to."""
-    target = os.path.join(build, "tests", "target", "target.elf")
-    conv = os.path.join(build, "sw", "tools", "conv", "conv")
-    out = run_gdb([f'file "{target}"', "set conv-program " + conv, command,
+    out = run_gdb([f'file "{target_of(build)}"', "set conv-program " + conv_of(build), command,
                    f"python print({MARK!r})"])
     threads, messages = out.count(" pid: "), out.count("    buffer[")
     if (threads, messages) != (8, 16):

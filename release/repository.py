@@ -1,6 +1,7 @@
 """The APT repository that release/run writes, and the Debian releases that
 it serves: a suite for each, with the same .debs in each, and a SUITE-debug
-suite beside it for the -dbgsym packages, as Debian serves its own."""
+suite beside it for the -dbgsym packages, as Debian serves its own; and
+the helpers that release/run shares with it."""
 import gzip
 import os
 import re
@@ -131,7 +132,7 @@ def write_suite(apt, suite, pool, description, key, epoch):
         index = (packages + "\n").encode()
         folder = os.path.join(dist, "main", f"binary-{arch}")
         write(os.path.join(folder, "Packages"), index)
-        write(os.path.join(folder, "Packages.gz"), gzip.compress(index, 9, mtime=0))
+        write(os.path.join(folder, "Packages.gz"), gz(index))
     fields = {"Origin": "conv", "Label": "conv", "Suite": suite, "Codename": suite,
               "Architectures": " ".join(ARCHITECTURES), "Components": "main",
               "Description": description,
@@ -143,8 +144,13 @@ def write_suite(apt, suite, pool, description, key, epoch):
     output(gpg(key) + ["--armor", "--detach-sign", "-o", "Release.gpg", "Release"], cwd=dist)
 
 
-def write(path, data):
+def gz(data):
+    """gzip at the highest level, with no name and no time stamp."""
+    return gzip.compress(data, compresslevel=9, mtime=0)
+
+
+def write(path, data, mode=0o644):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
-    os.chmod(path, 0o644)
+    os.chmod(path, mode)

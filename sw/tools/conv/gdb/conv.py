@@ -267,8 +267,7 @@ def run_conv(program, table, limit=None):
             dump = os.path.join(folder, "queues.dump")
             with open(dump, "wb") as f:
                 f.write(table)
-            proc = start(program, dump) if limit is None else \
-                start_limited(program, dump, limit)
+            proc = start(program, dump, limit)
     except OSError as error:
         where = f" in {os.path.dirname(error.filename)}" if error.filename else ""
         raise gdb.GdbError(f"conv: cannot keep a copy of the table{where}: {error.strerror}") \
@@ -281,12 +280,34 @@ def run_conv(program, table, limit=None):
     return decode(proc.stdout).replace("\r\n", "\n")
 
 
-def start(program, dump):
+def start(program, dump, limit=None):
+    """conv run on dump, in a session of its own, which is killed whole,
+    with any child that holds its output open, at Ctrl-C or after limit
+    seconds, if any."""
     try:
-        return subprocess.run([program, dump], stdin=subprocess.DEVNULL, capture_output=True,
-                              check=False)
+        proc = subprocess.Popen([program, dump], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
     except OSError as error:
         raise gdb.GdbError(f"conv: cannot run {program}: {error.strerror}") from None
+    try:
+        stdout, stderr = proc.communicate(timeout=limit)
+    except subprocess.TimeoutExpired:
+        kill_session(proc)
+        raise gdb.GdbError(f"conv: {program} took longer than {limit} s; the window stopped "
+                           f"it") from None
+    except BaseException:
+        kill_session(proc)
+        raise
+    return subprocess.CompletedProcess(proc.args, proc.returncode, stdout, stderr)
+
+
+def kill_session(proc):
+    """Kills conv's session while conv, not yet waited for, still holds its
+    number, then waits for conv."""
+    with contextlib.suppress(OSError):
+        os.killpg(proc.pid, 9)
+    proc.communicate()
 
 
 def report(argument, program):
@@ -349,36 +370,6 @@ The window refuses an ADDRESS that calls a function in the program."""
 
     def get_show_string(self, svalue):
         return host_text(f"The conv window shows the table at {svalue or TABLE_SYMBOL}.")
-
-
-def start_limited(program, dump, limit):
-    """conv run as start runs it, in a session of its own, which is killed
-    whole after limit seconds or at Ctrl-C, with any child that holds its
-    output open."""
-    try:
-        proc = subprocess.Popen([program, dump], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                start_new_session=True)
-    except OSError as error:
-        raise gdb.GdbError(f"conv: cannot run {program}: {error.strerror}") from None
-    try:
-        stdout, stderr = proc.communicate(timeout=limit)
-    except subprocess.TimeoutExpired:
-        kill_session(proc)
-        raise gdb.GdbError(f"conv: {program} took longer than {limit} s; the window stopped "
-                           f"it") from None
-    except BaseException:
-        kill_session(proc)
-        raise
-    return subprocess.CompletedProcess(proc.args, proc.returncode, stdout, stderr)
-
-
-def kill_session(proc):
-    """Kills conv's session while conv, not yet waited for, still holds its
-    number, then waits for conv."""
-    with contextlib.suppress(OSError):
-        os.killpg(proc.pid, 9)
-    proc.communicate()
 
 
 def window_report():
