@@ -303,10 +303,13 @@ def start(program, dump, limit=None):
 
 
 def kill_session(proc):
-    """Kills conv's session while conv, not yet waited for, still holds its
-    number, then waits for conv."""
+    """Kills conv's session (on Windows, which has none, conv alone) while
+    conv, not yet waited for, still holds its number, then waits for conv."""
     with contextlib.suppress(OSError):
-        os.killpg(proc.pid, 9)
+        if hasattr(os, "killpg"):
+            os.killpg(proc.pid, 9)
+        else:
+            proc.kill()
     proc.communicate()
 
 
