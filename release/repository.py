@@ -10,10 +10,9 @@ import subprocess
 import threading
 import time
 
+from facts import SUITES
+
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# Built on Debian 12, the .debs need only its C library or a later one, so
-# one build serves every suite.
-SUITES = ["bookworm", "trixie"]
 ARCHITECTURES = ["amd64", "arm64", "armhf"]
 KEYRING = "conv-archive-keyring.gpg"
 # Where tests/in_debian.sh keeps the clean system of each other release.

@@ -9,7 +9,7 @@
 # Needs root, for debootstrap and chroot; run it from CI.
 #
 # usage: tests/apt_repository_test.sh SUITE MIRROR URL SITE RELEASE NEXT WORK
-# SUITE is the Debian release (bookworm, trixie); URL serves the folder
+# SUITE is a Debian release that release/facts.py suites names; URL serves the folder
 # SITE, where SITE/conv/apt is the repository that the README names as
 # https://HOST/conv/apt; RELEASE and NEXT are two releases' apt folders,
 # NEXT of a later version; WORK is a new folder for the chroot and the

@@ -29,8 +29,7 @@ done
 suite=$1 root=$2
 shift 2
 
-mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$("$here/release/facts.py" mirror)
 packages=$(sed -n 's/^test: *//p' "$here/packages.txt")${extra:+ $extra}
 
 mounted=()
