@@ -32,12 +32,11 @@ logged() {
     shift
     "$@" >"$log" 2>&1 || { tail -40 "$log"; return 1; }
 }
-# The indented lines of the README's section whose heading is $1, up to the
-# next heading, with the placeholder address replaced by URL.
+# The README's commands that the mark <!-- ci: $1 --> comes before, with
+# the placeholder address replaced by URL.
 readme_lines() {
     local lines
-    lines=$(sed -n "/^#* $1\$/,/^#/p" "$top/README.md" | sed -n 's/^    //p')
-    [ -n "$lines" ] || fail "README.md has no commands under \"$1\""
+    lines=$("$top/tests/readme_commands.py" "$1") || fail "README.md: no commands marked $1"
     printf '%s\n' "${lines//https:\/\/HOST/$url}"
 }
 # The repository's suite that apt takes package $1 from.
@@ -53,8 +52,8 @@ printf 'APT::Get::Assume-Yes "true";\n' >"$root/etc/apt/apt.conf.d/90yes"
 printf '#!/bin/sh\nexec "$@"\n' >"$root/usr/local/bin/sudo"
 chmod 755 "$root/usr/local/bin/sudo"
 
-lines=$(readme_lines "With apt, kept up to date")
-debug_lines=$(readme_lines "Debug symbols")
+lines=$(readme_lines apt)
+debug_lines=$(readme_lines apt-debug)
 publish "$release"
 logged setup in_root bash -e -c "$lines" || fail "the README's lines failed"
 [ "$(taken_from conv)" = "$suite/main" ] || fail "apt takes conv from $(taken_from conv), not $suite/main"
