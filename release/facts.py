@@ -22,6 +22,10 @@ SUITES = ["bookworm", "trixie"]
 PROJECT = os.path.join(TOP, "CMakeLists.txt")
 PROJECT_VERSION = re.compile(r"^(project\(conv VERSION )([0-9.]+)", re.M)
 DEBIAN_MIRROR = "http://deb.debian.org/debian"
+APT_SOURCES = "/etc/apt/sources.list.d/*.sources"
+DEB822_URI = re.compile(r"^URIs: *([^ \n]*)", re.M)
+ONE_LINE_SOURCES = "/etc/apt/sources.list"
+ONE_LINE_URI = re.compile(r"^deb (?:\[[^]\n]*\] )?([^ \n]*)", re.M)
 
 
 def version():
@@ -42,12 +46,15 @@ def set_version(new):
 
 
 def mirror():
-    """The first URI of the first URIs line of this machine's deb822 APT
-    sources, where debootstrap finds the packages this machine has."""
-    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    """The mirror of this machine's APT sources, where debootstrap finds the
+    packages that this machine has: the first URI of its deb822 sources or,
+    failing those, of the one-line sources.list that a system made by
+    debootstrap has."""
+    sources = [(path, DEB822_URI) for path in sorted(glob.glob(APT_SOURCES))]
+    for path, pattern in sources + [(ONE_LINE_SOURCES, ONE_LINE_URI)]:
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
-                found = re.search(r"^URIs: *([^ \n]*)", f.read(), re.M)
+                found = pattern.search(f.read())
         except OSError:
             continue
         if found and found.group(1):
