@@ -13,10 +13,15 @@ import sys
 import gdb_test
 from gdb_test import GONE, LITTLE_ENDIAN, LIVE_WRITES, Case, file_command, main, shown, table
 from gdb_test import unreadable
-from mkwaits import BASE, LIST_BOUND, QUEUES, UNREADABLE, Layout, head_address
+from mkwaits import BASE, FAR_RPTR, LIST_BOUND, QUEUES, UNREADABLE, Layout, head_address
 
 LAYOUT = Layout()
 WAITS = LAYOUT.table()
+# Every queue of waitArea, and an unused record after them.
+EVERY_QUEUE = range(max(QUEUES) + 2)
+# A thread and a buffer that end exactly at the top of memory.
+THREAD_AT_TOP = 0x100000000 - 168
+BUFFER_AT_TOP = 0x100000000 - 8
 NAMES = ["anchor", "compass", "vq", "pz", "lq0", "lq1", "bva", "gimlet", "cav", "jm", "tz", "xy",
          "jm", "ueb", "hod", "mirador"]
 # target.c changes the state of record 1's first full-queue thread before
@@ -125,6 +130,14 @@ def lists_and_messages(index, live=False, names=None):
         15: listed("emptyQ", (12, "emptyQ"), range(1, LIST_BOUND + 1), names=names,
                    elsewhere={k: head_address(12, "emptyQ") for k in range(LIST_BOUND + 1)})
         + none("fullQ") + NO_MESSAGES,
+        16: chain(16, "emptyQ", range(LIST_BOUND), end=again(16, "emptyQ", 0)) + none("fullQ")
+        + NO_MESSAGES,
+        17: none("emptyQ") + chain(17, "fullQ", range(1)) + NO_MESSAGES,
+        18: none("emptyQ") + none("fullQ")
+        + ["  messages, oldest first:", f"    buffer[{FAR_RPTR}]: {fields(WAITS, 0)[2]}"],
+        19: none("emptyQ") + none("fullQ") + not_read("rptr -1 lies outside 0 to 3"),
+        20: ["  emptyQ threads:", cannot(THREAD_AT_TOP)] + none("fullQ")
+        + ["  messages:" + cannot(BUFFER_AT_TOP, 8)[3:]],
     }
     return cases.get(index, [])
 
@@ -143,12 +156,10 @@ def with_conv(script):
 
 
 class QueueLiveTest(Case):
-    ALL = range(17)
-
     def test_every_queue_live(self):
-        outputs, errors = self.live([f"!conv-queue {i} {BASE:#x}" for i in self.ALL])
+        outputs, errors = self.live([f"!conv-queue {i} {BASE:#x}" for i in EVERY_QUEUE])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, [expected(i, live=True) for i in self.ALL])
+        self.assertEqual(outputs, [expected(i, live=True) for i in EVERY_QUEUE])
 
     def test_core_file(self):
         # gcore and core-file are given a name without spaces, in GDB's
@@ -187,10 +198,9 @@ class QueueLiveTest(Case):
 
 class QueueImageTest(Case):
     def test_every_queue_in_the_image(self):
-        indices = range(17)
-        outputs, errors = self.image([f"!conv-queue {i} {BASE:#x}" for i in indices])
+        outputs, errors = self.image([f"!conv-queue {i} {BASE:#x}" for i in EVERY_QUEUE])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, [expected(i) for i in indices])
+        self.assertEqual(outputs, [expected(i) for i in EVERY_QUEUE])
 
     def test_without_debug_information(self):
         for elf in (gdb_test.NODEBUG, gdb_test.NOSYM):
