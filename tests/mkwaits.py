@@ -87,9 +87,9 @@ QUEUES = {
     # One message, read at buffer 0 plus 4 * rptr: the owner of record 0.
     18: dict(owner=9, size=FAR_RPTR + 1, count=1, rptr=FAR_RPTR, buffer=0),
     19: dict(owner=10, size=4, count=1, rptr=-1, messages=[1, 2, 3, 4]),
-    # A thread and a buffer that end exactly at the top of memory.
-    20: dict(owner=11, size=2, count=2, buffer=0x100000000 - 8,
-             emptyQ=0x100000000 - THREAD_SIZE),
+    # A thread and a buffer of two messages that end exactly at the top of
+    # memory.
+    20: dict(owner=11, size=2, count=2, buffer=0xFFFFFFF8, emptyQ=0xFFFFFF58),
 }
 HEADS = ("emptyQ", "fullQ")
 

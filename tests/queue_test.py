@@ -19,9 +19,6 @@ LAYOUT = Layout()
 WAITS = LAYOUT.table()
 # Every queue of waitArea, and an unused record after them.
 EVERY_QUEUE = range(max(QUEUES) + 2)
-# A thread and a buffer that end exactly at the top of memory.
-THREAD_AT_TOP = 0x100000000 - 168
-BUFFER_AT_TOP = 0x100000000 - 8
 NAMES = ["anchor", "compass", "vq", "pz", "lq0", "lq1", "bva", "gimlet", "cav", "jm", "tz", "xy",
          "jm", "ueb", "hod", "mirador"]
 # target.c changes the state of record 1's first full-queue thread before
@@ -136,8 +133,8 @@ def lists_and_messages(index, live=False, names=None):
         18: none("emptyQ") + none("fullQ")
         + ["  messages, oldest first:", f"    buffer[{FAR_RPTR}]: {fields(WAITS, 0)[2]}"],
         19: none("emptyQ") + none("fullQ") + not_read("rptr -1 lies outside 0 to 3"),
-        20: ["  emptyQ threads:", cannot(THREAD_AT_TOP)] + none("fullQ")
-        + ["  messages:" + cannot(BUFFER_AT_TOP, 8)[3:]],
+        20: ["  emptyQ threads:", cannot(LAYOUT.head(20, "emptyQ"))] + none("fullQ")
+        + ["  messages:" + cannot(LAYOUT.buffers[20], 8)[3:]],
     }
     return cases.get(index, [])
 
@@ -194,7 +191,6 @@ class QueueLiveTest(Case):
         self.assertEqual(self.status, 0)
         self.assertEqual(len(errors), 1, errors)
         self.assertRegex(errors[0], f"^conv: cannot read 1792 bytes at {BASE:#x}: Remote ")
-
 
     def test_server_gone_while_threads_are_read(self):
         # conv, which runs before the threads are read, ends the server.
