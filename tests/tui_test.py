@@ -294,6 +294,34 @@ class DisplayTest(Case):
             want[4:6] = [shown("漢" * 40)[:28], shown("e\u0301" * 40)[:28]]
         self.assertEqual(self.rows(screen)[:7], want)
 
+    def test_cell_widths(self):
+        # In a window 28 columns wide inside its border: each case's line
+        # after the keys, where UTF-8 carries its characters; elsewhere as
+        # GDB shows them, with as many columns scrolled.
+        # A combining character with nothing before it is drawn on a space.
+        cases = [("\u0301abc", 0, 0, " \u0301abc"),
+                 ("漢" * 40, 60, 50, "漢" * 14),
+                 ("漢" * 40, 1, 1, " " + "漢" * 13),
+                 ("Ａ" * 40, 0, 0, "Ａ" * 14)]
+        for line, rights, left, want in cases:
+            with self.subTest(line=line[:3], rights=rights):
+                program = self.fake_conv(f"printf 'total size = 1792\\n{line}\\nend\\n'")
+                screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                                      "layout conv", "focus conv"], width=30)
+                screen.keys(*["Right"] * rights)
+                if driver.HOST_CHARSET != "UTF-8":
+                    left = min(rights, len(shown(line)) - 28)
+                    want = shown(line)[left:left + 28]
+                self.assertEqual(self.rows(screen)[1:3], [want, "end"[left:]])
+
+    def test_wide_cells_fill_the_row(self):
+        # 80 columns of fullwidth letters in a row of 98, and nothing on
+        # the row below but the next line.
+        program = self.fake_conv("printf 'total size = 1792\\n%s\\nend\\n' " + "Ａ" * 40)
+        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                              "layout conv"])
+        self.assertEqual(self.rows(screen)[1:4], [shown("Ａ" * 40)[:98], "end", ""])
+
     def test_title_stays(self):
         screen = self.live()
         screen.type("layout conv")
