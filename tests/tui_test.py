@@ -295,24 +295,26 @@ class DisplayTest(Case):
         self.assertEqual(self.rows(screen)[:7], want)
 
     def test_cell_widths(self):
-        # In a window 28 columns wide inside its border: each case's line
+        # In a window 30 columns wide inside its border: each case's line
         # after the keys, where UTF-8 carries its characters; elsewhere as
         # GDB shows them, with as many columns scrolled.
-        # A combining character with nothing before it is drawn on a space.
+        # A combining character with nothing before it is drawn on a space;
+        # the ruler below shows how far the window scrolled.
+        ruler = "0123456789" * 6
         cases = [("\u0301abc", 0, 0, " \u0301abc"),
-                 ("漢" * 40, 60, 50, "漢" * 14),
-                 ("漢" * 40, 1, 1, " " + "漢" * 13),
-                 ("Ａ" * 40, 0, 0, "Ａ" * 14)]
+                 ("漢" * 40, 60, 50, "漢" * 15),
+                 ("漢" * 40, 1, 1, " " + "漢" * 14),
+                 ("Ａ" * 40, 0, 0, "Ａ" * 15)]
         for line, rights, left, want in cases:
             with self.subTest(line=line[:3], rights=rights):
-                program = self.fake_conv(f"printf 'total size = 1792\\n{line}\\nend\\n'")
+                program = self.fake_conv(f"printf 'total size = 1792\\n{line}\\n{ruler}\\n'")
                 screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
-                                      "layout conv", "focus conv"], width=30)
+                                      "layout conv", "focus conv"], width=32)
                 screen.keys(*["Right"] * rights)
                 if driver.HOST_CHARSET != "UTF-8":
-                    left = min(rights, len(shown(line)) - 28)
-                    want = shown(line)[left:left + 28]
-                self.assertEqual(self.rows(screen)[1:3], [want, "end"[left:]])
+                    left = min(rights, max(len(shown(line)), len(ruler)) - 30)
+                    want = shown(line)[left:left + 30]
+                self.assertEqual(self.rows(screen)[1:3], [want, ruler[left:left + 30]])
 
     def test_wide_cells_fill_the_row(self):
         # 80 columns of fullwidth letters in a row of 98, and nothing on
