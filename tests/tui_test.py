@@ -34,6 +34,11 @@ def gone(pid):
         return True
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 class Screen:
     """GDB in tmux, at a fixed size, typed into and read from the screen
     cell by cell: each row is its text and, for each of its cells, whether
@@ -78,6 +83,22 @@ class Screen:
     def press(self, *keys):
         """Presses keys, as tmux's send-keys names them, and waits for nothing."""
         subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True, timeout=TIMEOUT)
+
+    def piped(self, log, act):
+        """What the terminal is sent, as bytes, while act() types into GDB
+        and GDB has run it."""
+        part = log + ".part"
+        subprocess.run(self.tmux + ["pipe-pane", "-o", f"cat > {shlex.quote(part)} && "
+                                    f"mv {shlex.quote(part)} {shlex.quote(log)}"],
+                       check=True, timeout=TIMEOUT)
+        act()
+        # The echo that type ends with, as GDB prints it: its command line
+        # ends in a backslash instead.
+        mark = f"{MARK}{self.marks}\r".encode()
+        self.wait(lambda rows: os.path.exists(part) and mark in read_bytes(part))
+        subprocess.run(self.tmux + ["pipe-pane"], check=True, timeout=TIMEOUT)
+        self.wait(lambda rows: os.path.exists(log))
+        return read_bytes(log)
 
     def resize(self, width, height):
         subprocess.run(self.tmux + ["resize-window", "-x", str(width), "-y", str(height)],
@@ -323,6 +344,22 @@ class DisplayTest(Case):
         screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
                               "layout conv"])
         self.assertEqual(self.rows(screen)[1:4], [shown("Ａ" * 40)[:98], "end", ""])
+
+    def test_title_drawn_when_it_changes(self):
+        # A scroll draws the window's rows alone; a new title draws the
+        # border again, whose run of dashes the terminal is then sent.
+        border = b"-" * 20
+        data = table("queues")
+        screen = self.screen([file_command(driver.TARGET), "layout conv", "focus conv"])
+        height = len(self.rows(screen))
+        sent = screen.piped(self.path("scrolled"), lambda: screen.keys(*["Down"] * 10))
+        self.assertEqual(self.rows(screen), self.visible(data, 10)[:height])
+        self.assertIn(self.visible(data, 10)[height - 1].strip().encode(), sent)
+        self.assertNotIn(border, sent)
+        sent = screen.piped(self.path("retitled"),
+                            lambda: screen.type("set conv-window-address &otherTable"))
+        self.assertEqual(screen.window()[0], "conv &otherTable")
+        self.assertIn(border, sent)
 
     def test_title_stays(self):
         screen = self.live()
