@@ -316,9 +316,8 @@ class DisplayTest(Case):
         self.assertEqual(self.rows(screen)[:7], want)
 
     def test_cell_widths(self):
-        # In a window 30 columns wide inside its border: each case's line
-        # after the keys, where UTF-8 carries its characters; elsewhere as
-        # GDB shows them, with as many columns scrolled.
+        # 30 columns inside the border: each case's line after as many
+        # Right keys, in UTF-8; elsewhere as GDB shows it, scrolled as far.
         # A combining character with nothing before it is drawn on a space;
         # the ruler below shows how far the window scrolled.
         ruler = "0123456789" * 6
