@@ -18,7 +18,8 @@
 # found in the folders of the install's kind, most particular first, then
 # in manual/ itself; a NAME with a folder names one file. Fragments are
 # roff and may hold lines ".so NAME" of their own. Then each @VARIABLE@
-# takes the install's value: its paths, which differ in every install.
+# takes the install's value: conv's name and the paths, which differ in every
+# install.
 
 # Its variables stay its own where it is included.
 block()
