@@ -4,14 +4,14 @@ does: a conv-program path whose bytes are not UTF-8, read in any source
 language; the language set back after a conv that failed; a 64-bit target;
 a conv that prints only blank lines, or ends its lines with CR LF.
 
-usage: gdb_edge_test.py, with the options of gdb_test.py.
+usage: gdb_edge_test.py, with the options of gdb_harness.py.
 """
 import os
 import shutil
 import sys
 
-import gdb_test as driver
-from gdb_test import LITTLE_ENDIAN, Case, file_command, table
+import gdb_harness as driver
+from gdb_harness import LITTLE_ENDIAN, Case, file_command, table
 
 
 class EdgeTest(Case):
