@@ -55,6 +55,26 @@ class EdgeTest(Case):
                     self.assertEqual(errors, [driver.shown(
                         f"conv: {program} printed no report (exit status 0)")])
 
+    def test_bytes_that_are_no_text(self):
+        # A NUL and a byte that is not UTF-8, in a report and in a failure:
+        # each shows as \xNN, in the report or in the command's one line.
+        report = "printf 'total size = 1792\\nQueue: 3 owner: 3 (a\\000b\\377)\\n'"
+        failing = "printf 'bad\\000dump\\377\\n' >&2; exit 1"
+        block = "Queue: 3 owner: 3 (a\\x00b\\xff)\n"
+        cases = [("report", report, "conv", "total size = 1792\n" + block),
+                 ("report", report, "conv-queue 3", block),
+                 ("failure", failing, "conv", None), ("failure", failing, "conv-queue 3", None)]
+        for name, script, command, output in cases:
+            with self.subTest(name, command=command):
+                program = self.fake_conv(script)
+                outputs, errors = self.image(["set conv-program " + program, "!" + command])
+                if output:
+                    self.assertEqual((outputs, errors), ([output], []))
+                else:
+                    self.assertEqual(outputs, [""])
+                    self.assertEqual(errors, [driver.shown(
+                        f"conv: {program} failed (exit status 1): bad\\x00dump\\xff")])
+
 
 if __name__ == "__main__":
     driver.main(sys.argv)

@@ -145,6 +145,24 @@ class TuiTest(Case):
         self.assertEqual(rows[:3], [("total size = 1792", False),
                                     ("[2J[7mQueue: 0 (unused)", False), ("", False)])
 
+    def test_bytes_that_are_no_text(self):
+        # A NUL and a byte that is not UTF-8 show as \xNN, in a report and in
+        # a failure's line, as the command shows them.
+        cases = [("report", "printf 'total size = 1792\\nQueue: 0 (a\\000b\\377)\\n'",
+                  ["total size = 1792", "Queue: 0 (a\\x00b\\xff)"]),
+                 ("failure", "printf 'bad\\000dump\\377\\n' >&2; exit 1",
+                  ["failed (exit status 1): bad\\x00dump\\xff", ""])]
+        for name, script, want in cases:
+            with self.subTest(name):
+                program = self.fake_conv(script)
+                screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                                      "layout conv"], width=200)
+                rows = self.rows(screen)[:2]
+                if name == "failure":
+                    rows[0] = rows[0].removeprefix(shown(f"conv: {program} "))
+                self.assertEqual(rows, want)
+                self.assert_no_traceback(screen)
+
     def test_failures(self):
         # Each the conv command's own line, never marked; the window
         # recovers at the next refresh that succeeds.
