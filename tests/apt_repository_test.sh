@@ -4,9 +4,9 @@
 # and install conv, which runs, and whose GDB command loads in GDB without a
 # word; its commands conv and conv-queue run on the GDB tests' target
 # program, leaving no bytecode; the README's debug line brings conv-dbgsym,
-# from which GDB reads /usr/bin/conv's symbols; the next release published at the same address
-# comes with the README's upgrade; and apt refuses the repository once
-# another key has signed it.
+# from which GDB reads /usr/bin/conv's symbols; the next release published
+# at the same address comes with the README's upgrade; and apt refuses the
+# repository once another key has signed it.
 # Needs root, for debootstrap and chroot; run it from CI.
 #
 # usage: tests/apt_repository_test.sh SUITE MIRROR URL SITE RELEASE NEXT WORK BUILD
