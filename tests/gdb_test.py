@@ -148,6 +148,17 @@ class ImageTest(Case):
         self.assertEqual(outputs, [f"conv {done}\n" for _, done in cases])
 
 
+    def test_help(self):
+        # The command's help leads to the other command and to the window.
+        outputs, errors = self.image(["!help conv"])
+        self.assertEqual(errors, [])
+        self.assertTrue(outputs[0].startswith("Print conv's report of the target's message-queue "
+                                              "table.\n\nUsage: conv [ADDRESS]\n"), outputs[0])
+        words = " ".join(outputs[0].split())
+        for named in ('"conv-queue INDEX"', '"layout conv"'):
+            self.assertIn(named, words)
+
+
 class LanguageTest(Case):
     """The command's own lookups hold in any source language; the user's
     ADDRESS is read in the current one, as x reads it."""
