@@ -6,10 +6,11 @@ change nothing that the commands print. Run with the options of
 gdb_harness.py.
 """
 import os
+import shutil
 import sys
 
 import gdb_harness as harness
-from gdb_harness import Case, file_command
+from gdb_harness import Case, file_command, shown, table
 
 DEBIAN_LOADER = os.path.join(harness.HERE, "..", "debian", "gdbinit.d", "conv.py")
 MAIN_NAMES = '!python print(sorted(vars(__import__("__main__"))))'
@@ -43,6 +44,26 @@ class LoadTest(Case):
         outputs, user_errors = self.gdb(user + [file_command(harness.TARGET)] + USER_SCRIPT
                                         + COMMANDS, extension=os.devnull)
         self.assertEqual((outputs, user_errors), (plain, errors))
+
+    def test_each_copy_its_own_code(self):
+        # Two copies, each with a conv beside it as in the zip: the copy
+        # sourced last runs, with its own conv, also when it comes back.
+        copies = []
+        for name in ("first", "second"):
+            folder = self.script_path(name)
+            extension = harness.copy_extension(harness.EXTENSION, folder)
+            shutil.copy(harness.CONV, os.path.join(folder, "conv"))
+            copies.append((extension, os.path.join(folder, "conv")))
+        (first, first_conv), (second, second_conv) = copies
+        env = dict(os.environ, PATH=self.path("empty"))
+        commands = []
+        for extension in (second, first):
+            commands += ["source " + extension, "!show conv-program", "!conv"]
+        outputs, errors = self.image(commands, env=env, extension=first)
+        report = self.report(table("queues"))
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [shown(f'The conv program is "{second_conv}".\n'), report,
+                                   shown(f'The conv program is "{first_conv}".\n'), report])
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ of the debugged target and prints the report of the conv program on it;
 stop before in reverse video.
 
 GDB loads the package through conv.py beside it, which runs boot.py; the
-modules that need no GDB import in a plain python3. The decoding is conv's
+modules that need no GDB import in a plain python3, as the package does. The decoding is conv's
 own: the extension only reads the table's bytes from the target, which it
 never writes, and runs conv on a copy of them.
 """
@@ -20,14 +20,16 @@ REGISTERED = ("settings", "conv_command", "window", "queue_command")
 
 
 def load():
-    """Imports each module, or reloads it when the extension is sourced
-    again, and registers the settings, the commands and the window anew."""
-    importlib.import_module(__name__ + ".state")
+    """Imports each module, or reloads it, from this package's folder, when
+    the extension is sourced again, and registers the settings, the
+    commands and the window anew."""
+    globals()["state"] = importlib.import_module(__name__ + ".state")
     for name in MODULES:
         module = sys.modules.get(f"{__name__}.{name}")
         if module is None:
-            importlib.import_module(f"{__name__}.{name}")
+            module = importlib.import_module(f"{__name__}.{name}")
         else:
-            importlib.reload(module)
+            module = importlib.reload(module)
+        globals()[name] = module
     for name in REGISTERED:
-        sys.modules[f"{__name__}.{name}"].register()
+        globals()[name].register()

@@ -1,0 +1,2 @@
+# Empty dependencies file for argc0.
+# This may be replaced when dependencies are built.
