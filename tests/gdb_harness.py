@@ -41,8 +41,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SKIPPED = 77
 TIMEOUT = 120
 MARK = "@@conv-test@@"
-# The package beside the file that users source.
-PACKAGE = "conv_gdb"
 # A shell loop that waits until process {} has ended, and so has closed its
 # sockets: a zombie, or gone.
 GONE = "while grep -qv '^[0-9]* (.*) Z' /proc/{0}/stat 2>/dev/null; do sleep 0.01; done"
@@ -383,12 +381,19 @@ def ascii_folder():
 
 def copy_extension(extension, folder):
     """A copy of the extension, the file that users source and the package
-    beside it, in folder; returns the copy of the file."""
+    beside it, everything of its folder, in folder; returns the copy of the
+    file."""
+    source = os.path.dirname(extension)
     os.makedirs(folder, exist_ok=True)
-    package = os.path.join(os.path.dirname(extension), PACKAGE)
-    shutil.copytree(package, os.path.join(folder, PACKAGE), dirs_exist_ok=True,
-                    ignore=shutil.ignore_patterns("__pycache__"))
-    return shutil.copy(extension, folder)
+    for name in os.listdir(source):
+        if name == "__pycache__":
+            continue
+        if os.path.isdir(os.path.join(source, name)):
+            shutil.copytree(os.path.join(source, name), os.path.join(folder, name),
+                            dirs_exist_ok=True, ignore=shutil.ignore_patterns("__pycache__"))
+        else:
+            shutil.copy(os.path.join(source, name), folder)
+    return os.path.join(folder, os.path.basename(extension))
 
 
 def sourceable(extension):
