@@ -59,7 +59,7 @@ class TextTest(unittest.TestCase):
                  ("wide", "漢x", ["漢", "", "x"]),
                  ("fullwidth", "ＡＢ", ["Ａ", "", "Ｂ", ""]),
                  ("combining", "e\u0301x", ["e\u0301", "x"]),
-                 ("combining first", "\u0301a", ["\u0301", "a"]),
+                 ("combining first", "\u0301a", [" \u0301", "a"]),
                  ("format character", "a\u200bb", ["a", "b"]),
                  ("escape sequence", "a\x1b[2Jb", ["a", "[", "2", "J", "b"]),
                  ("CR and NUL", "a\r\0b", ["a", "b"])]

@@ -62,6 +62,8 @@ LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0
                (63, "emptyQ", 0x2000FFF0)]
 # What it writes before it calls ready() again.
 SECOND_WRITES = [(1, "count", 3), (3, "size", 0), (5, "owner", 2)]
+# The window's line where there is no program, and so no table, to read.
+NO_PROGRAM = "conv: no program is loaded; load one with file, or set conv-window-address"
 FIELDS = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
 LITTLE_ENDIAN = ('conv: the target is little-endian; conv reads the table of a big-endian '
                  'target (if GDB has guessed wrong, "set endian big" or load the program with '
@@ -157,6 +159,11 @@ def gone(pid):
         return True
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 SERVERS = itertools.count()
 
 
@@ -211,6 +218,22 @@ class Screen:
     def press(self, *keys):
         """Presses keys, as tmux's send-keys names them, and waits for nothing."""
         subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True, timeout=TIMEOUT)
+
+    def piped(self, log, act):
+        """What the terminal is sent, as bytes, while act() types into GDB
+        and GDB has run it."""
+        part = log + ".part"
+        subprocess.run(self.tmux + ["pipe-pane", "-o", f"cat > {shlex.quote(part)} && "
+                                    f"mv {shlex.quote(part)} {shlex.quote(log)}"],
+                       check=True, timeout=TIMEOUT)
+        act()
+        # The echo that type ends with, as GDB prints it: its command line
+        # ends in a backslash instead.
+        mark = f"{MARK}{self.marks}\r".encode()
+        self.wait(lambda rows: os.path.exists(part) and mark in read_bytes(part))
+        subprocess.run(self.tmux + ["pipe-pane"], check=True, timeout=TIMEOUT)
+        self.wait(lambda rows: os.path.exists(log))
+        return read_bytes(log)
 
     def resize(self, width, height):
         subprocess.run(self.tmux + ["resize-window", "-x", str(width), "-y", str(height)],

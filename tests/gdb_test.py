@@ -6,7 +6,7 @@ little-endian program.
 What GDB prints for each conv command is compared byte for byte with what
 conv prints for the same table built by mkdump.
 
-usage: gdb_test.py with the options of gdb_harness.py.
+usage: harness.py with the options of gdb_harness.py.
 """
 import os
 import shlex

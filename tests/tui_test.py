@@ -168,8 +168,7 @@ class TuiTest(Case):
         # recovers at the next refresh that succeeds.
         missing = self.path("missing")
         reset = "set conv-window-address"
-        cases = [([], [reset], "conv: no program is loaded; load one with file, or set "
-                  "conv-window-address", [file_command(driver.TARGET), reset]),
+        cases = [([], [reset], driver.NO_PROGRAM, [file_command(driver.TARGET), reset]),
                  ([file_command(driver.TARGET)], [reset + " 0x10"], unreadable(0x10), [reset]),
                  ([file_command(driver.NATIVE)], [reset + " 0x1000"], LITTLE_ENDIAN, None),
                  ([file_command(driver.TARGET)], ["set conv-program " + missing, reset],
@@ -206,6 +205,53 @@ class DisplayTest(Case):
         if driver.HOST_CHARSET != "UTF-8":
             want[4:6] = [shown("漢" * 40)[:28], shown("e\u0301" * 40)[:28]]
         self.assertEqual(self.rows(screen)[:7], want)
+
+    def test_cell_widths(self):
+        # 30 columns inside the border: each case's line after as many
+        # Right keys, in UTF-8; elsewhere as GDB shows it, scrolled as far.
+        # A combining character with nothing before it is drawn on a space;
+        # the ruler below shows how far the window scrolled.
+        ruler = "0123456789" * 6
+        cases = [("\u0301abc", 0, 0, " \u0301abc"),
+                 ("漢" * 40, 60, 50, "漢" * 15),
+                 ("漢" * 40, 1, 1, " " + "漢" * 14),
+                 ("Ａ" * 40, 0, 0, "Ａ" * 15)]
+        for line, rights, left, want in cases:
+            with self.subTest(line=line[:3], rights=rights):
+                program = self.fake_conv(f"printf 'total size = 1792\\n{line}\\n{ruler}\\n'")
+                screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                                      "layout conv", "focus conv"], width=32)
+                screen.keys(*["Right"] * rights)
+                if driver.HOST_CHARSET != "UTF-8":
+                    left = min(rights, max(len(shown(line)), len(ruler)) - 30)
+                    want = shown(line)[left:left + 30]
+                self.assertEqual(self.rows(screen)[1:3], [want, ruler[left:left + 30]])
+
+    def test_wide_cells_fill_the_row(self):
+        # 80 columns of fullwidth letters in a row of 98, and nothing on
+        # the row below but the next line.
+        program = self.fake_conv("printf 'total size = 1792\\n%s\\nend\\n' " + "Ａ" * 40)
+        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                              "layout conv"])
+        self.assertEqual(self.rows(screen)[1:4], [shown("Ａ" * 40)[:98], "end", ""])
+
+    def test_title_drawn_when_it_changes(self):
+        # A scroll draws the window's rows; a new title lays the window out
+        # again, which draws its border, whose bottom line is 98 dashes. A
+        # terminal library may scroll the rows with the border the first
+        # time, and draw that again once.
+        bottom = b"-" * 98
+        data = table("queues")
+        screen = self.screen([file_command(driver.TARGET), "layout conv", "focus conv"])
+        height = len(self.rows(screen))
+        sent = screen.piped(self.path("scrolled"), lambda: screen.keys(*["Down"] * 10))
+        self.assertEqual(self.rows(screen), self.visible(data, 10)[:height])
+        self.assertIn(self.visible(data, 10)[height - 1].strip().encode(), sent)
+        self.assertLessEqual(sent.count(bottom), 1)
+        sent = screen.piped(self.path("retitled"),
+                            lambda: screen.type("set conv-window-address &otherTable"))
+        self.assertEqual(screen.window()[0], "conv &otherTable")
+        self.assertGreaterEqual(sent.count(bottom), 1)
 
     def test_title_stays(self):
         screen = self.live()

@@ -50,8 +50,12 @@ def cells(text):
             width = char_width(char)
             if width == 2:
                 row += [char, ""]
-            elif width == 1 or not row:
+            elif width == 1:
                 row.append(char)
+            # A combining character that starts the line is drawn on a
+            # space, in a cell of its own, as a terminal would.
+            elif not row:
+                row.append(" " + char)
             else:
                 row[-1] += char
     return row
