@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Drives the GDB command conv at its edges, in batch mode as harness.py
+"""Drives the GDB command conv at its edges, in batch mode as gdb_test.py
 does: a conv-program path whose bytes are not UTF-8, read in any source
 language; the language set back after a conv that failed; a 64-bit target;
 a conv slower than the window would wait for; a conv that prints only blank

@@ -315,11 +315,14 @@ class Case(unittest.TestCase):
     def report(self, data):
         return conv_report(data, self.dir.name)
 
-    def gdb(self, commands, env=None, extension=None):
+    def gdb(self, commands, env=None, extension=None, osabi="none"):
         """Runs GDB on commands; returns what each command marked with a
         leading '!' printed, and the error lines. GDB's own warnings are
-        left out; the extension's temporary folder must be empty after."""
-        prologue = ["set osabi none", "set confirm off", "source " + (extension or EXTENSION)]
+        left out; the extension's temporary folder must be empty after.
+        osabi, unless None, is set first."""
+        prologue = ["set confirm off", "source " + (extension or EXTENSION)]
+        if osabi:
+            prologue.insert(0, "set osabi " + osabi)
         if extension is None:
             prologue.append("set conv-program " + CONV)
         argv = [GDB, "-batch", "-nx"]
@@ -348,13 +351,13 @@ class Case(unittest.TestCase):
         return self.attach([file_command(TARGET), "target remote {socket}", "break ready",
                             "continue"] + commands + ["kill"])
 
-    def attach(self, commands):
+    def attach(self, commands, **kw):
         """GDB on commands, with the target program started under qemu-armeb
         and waiting at its first instruction on the socket that "{socket}"
         in commands stands for; "{qemu}" stands for qemu's process ID."""
         socket, qemu = self.start_target()
         return self.gdb([c.replace("{socket}", socket).replace("{qemu}", str(qemu.pid))
-                         for c in commands])
+                         for c in commands], **kw)
 
     def start_target(self):
         """The target program under qemu-armeb, waiting at its first

@@ -9,6 +9,7 @@ conv prints for the same table built by mkdump.
 usage: harness.py with the options of gdb_harness.py.
 """
 import os
+import re
 import shlex
 import stat
 import subprocess
@@ -88,6 +89,21 @@ class LiveTest(Case):
         outputs, errors = self.image([core_file_command(core), "!conv"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("queues", LIVE_WRITES))])
+
+    def test_core_file_as_the_readme_takes_it(self):
+        # Under qemu 10 and later, a gcore that takes the program for a
+        # Linux process writes the emulator's reserved mappings, gigabytes;
+        # the README's lines write the program's memory, under any qemu.
+        core = self.path("target.core")
+        lines = readme_gcore_lines()
+        _, errors = self.attach([file_command(harness.TARGET), "target remote {socket}",
+                                 "break ready", "continue"]
+                                + [line.replace("target.core", core) for line in lines]
+                                + ["kill"], osabi=None)
+        self.assertEqual(errors, [])
+        self.assertLess(os.path.getsize(core), 1 << 20)
+        outputs, errors = self.image([core_file_command(core), "!conv"])
+        self.assertEqual((outputs, errors), ([self.report(table("queues", LIVE_WRITES))], []))
 
     def test_table_through_a_typedef(self):
         want = self.report(table(None, [(2, "owner", 9), (2, "count", 1), (2, "size", 4)]))
@@ -236,6 +252,18 @@ class WindowsTest(Case):
         outputs, errors = self.image(["set conv-program " + wrapper, "!conv"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [raw.replace(b"\r\n", b"\n").decode()])
+
+
+def readme_gcore_lines():
+    """The GDB lines of the README's "Taking a dump" that write a core file:
+    the block of them that holds gcore, without their prompts."""
+    with open(os.path.join(harness.HERE, "..", "README.md"), encoding="utf-8") as f:
+        section = f.read().split("\n## Taking a dump\n")[1].split("\n## ")[0]
+    for block in re.findall(r"(?:^    \(gdb\) .*\n)+", section, re.MULTILINE):
+        lines = [line[len("    (gdb) "):] for line in block.splitlines()]
+        if any(line.startswith("gcore ") for line in lines):
+            return lines
+    raise AssertionError('README.md has no gcore line under "Taking a dump"')
 
 
 if __name__ == "__main__":

@@ -28,16 +28,20 @@ class RefreshTest(Case):
         program, runs = self.counted_conv()
         screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
                               "set $n = 0"])
-        steps = [(["layout conv"], 1), (["focus conv"], 0), (None, 0),
+        # A resize, scrolling, a tui refresh and Ctrl-L draw the window
+        # again without reading the table.
+        steps = [(["layout conv"], 1), (["focus conv"], 0), ("resize and scroll", 0),
                  (["set conv-window-address (char *) &otherTable + 0 * $n++",
                    'printf "n=%d\\n", $n'], 1),
-                 (["layout src", "layout conv"], 1), (["tui refresh"], 0)]
+                 (["layout src", "layout conv"], 1), (["tui refresh"], 0), ("Ctrl-L", 0)]
         for commands, more in steps:
             with self.subTest(commands):
                 before = runs()
-                if commands is None:
+                if commands == "resize and scroll":
                     screen.resize(90, 60)
                     screen.keys("Down", "Right", "Up", "Left")
+                elif commands == "Ctrl-L":
+                    screen.keys("C-l")
                 else:
                     screen.type(*commands)
                 self.assertEqual(runs() - before, more)
