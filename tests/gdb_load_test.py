@@ -45,6 +45,16 @@ class LoadTest(Case):
                                         + COMMANDS, extension=os.devnull)
         self.assertEqual((outputs, user_errors), (plain, errors))
 
+    def test_settings_kept_when_sourced_again(self):
+        program = self.copy_of_conv("bin é/conv")
+        outputs, errors = self.image(["set conv-program " + program,
+                                      "set conv-window-address &otherTable  + 0",
+                                      "source " + harness.EXTENSION, "!show conv-program",
+                                      "!show conv-window-address"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
+                                   "The conv window shows the table at &otherTable  + 0.\n"])
+
     def test_each_copy_its_own_code(self):
         # Two copies, each with a conv beside it as in the zip: the copy
         # sourced last runs, with its own conv, also when it comes back.
