@@ -165,13 +165,14 @@ class ImageTest(Case):
 
 
     def test_help(self):
-        # The command's help leads to the other command and to the window.
+        # The command's help leads to the other command, to the window and to
+        # the manual.
         outputs, errors = self.image(["!help conv"])
         self.assertEqual(errors, [])
         self.assertTrue(outputs[0].startswith("Print conv's report of the target's message-queue "
                                               "table.\n\nUsage: conv [ADDRESS]\n"), outputs[0])
         words = " ".join(outputs[0].split())
-        for named in ('"conv-queue INDEX"', '"layout conv"'):
+        for named in ('"conv-queue INDEX"', '"layout conv"', '"man conv"'):
             self.assertIn(named, words)
 
 

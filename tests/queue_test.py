@@ -315,6 +315,7 @@ class QueueImageTest(Case):
                                               "table in full.\n\nUsage: " + USAGE[7:] + "\n"),
                         outputs[0])
         self.assertIn(f"after {LIST_BOUND} threads", outputs[0].replace("\n", " "))
+        self.assertIn('"man conv"', outputs[0])
         self.assertEqual(outputs[1:], [f"conv-queue 3 {done}\n" for _, done in cases])
         # The index has nothing to complete.
         outputs, errors = self.image(["!complete conv-queue 1", "!complete conv-queue "])

@@ -27,11 +27,11 @@ def package_from(folder):
     """The package of folder, whatever another copy sourced before has left
     in sys.modules, except its module state, which the new package takes."""
     location = os.path.join(folder, PACKAGE)
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         PACKAGE, os.path.join(location, "__init__.py"), submodule_search_locations=[location])
-    package = importlib.util.module_from_spec(spec)
+    package = importlib.util.module_from_spec(found)
     sys.modules[PACKAGE] = package
-    spec.loader.exec_module(package)
+    found.loader.exec_module(package)
     return package
 
 

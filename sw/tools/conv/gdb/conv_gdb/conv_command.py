@@ -22,7 +22,8 @@ Reads the 1792 bytes of the table at ADDRESS, any expression that yields
 an address, or at &__zepQueues without one, and prints what the conv
 program reports on them. "set conv-program PATH" chooses the program.
 "conv-queue INDEX" shows one queue in full, with its waiting threads and
-its messages; "layout conv" shows the report in a TUI window at each stop."""
+its messages; "layout conv" shows the report in a TUI window at each stop.
+The manual tells the rest: "man conv" (conv.txt beside conv.exe on Windows)."""
 
     def __init__(self):
         super().__init__("conv", gdb.COMMAND_DATA, gdb.COMPLETE_EXPRESSION)

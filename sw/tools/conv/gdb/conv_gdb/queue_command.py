@@ -78,7 +78,8 @@ while it is full (fullQ) in list order, each with its address, pid and
 process name, priority and state, and its pending messages, the oldest
 first. A list stops at a thread seen twice, after 256 threads, or at a
 thread that cannot be read; a thread whose queue field does not hold the
-address of its list's head is marked as waiting on another place."""
+address of its list's head is marked as waiting on another place.
+The manual tells the rest: "man conv" (conv.txt beside conv.exe on Windows)."""
 
     def __init__(self):
         super().__init__("conv-queue", gdb.COMMAND_DATA)
