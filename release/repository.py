@@ -6,6 +6,7 @@ import contextlib
 import fcntl
 import gzip
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -159,7 +160,30 @@ def signing_key():
 
 
 def gpg(key):
-    return ["gpg", "--batch", "--yes", "--no-tty", "--local-user", key]
+    return gpg_of_user() + ["--batch", "--yes", "--no-tty", "--local-user", key]
+
+
+def gpg_of_user():
+    """gpg, run as the user who ran release/run with sudo, with that user's
+    home, so that it finds the user's keys and agent and leaves nothing of
+    root's in them; reading and writing only through pipes, it needs no
+    right to root's files."""
+    uid, gid = os.environ.get("SUDO_UID"), os.environ.get("SUDO_GID")
+    if os.geteuid() != 0 or not uid or not gid or uid == "0":
+        return ["gpg"]
+    home = pwd.getpwuid(int(uid)).pw_dir
+    return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "env",
+            f"HOME={home}", "gpg"]
+
+
+def sign(key, data, options, path):
+    """Writes to path data signed by key, gpg being given options."""
+    proc = subprocess.run(gpg(key) + options, input=data, capture_output=True, check=False)
+    if proc.returncode != 0:
+        said = proc.stderr.decode(errors="replace").strip().splitlines() or ["no reason given"]
+        raise Failure(f"gpg {' '.join(options)} failed with status {proc.returncode}: "
+                      f"{said[-1]}")
+    write(path, proc.stdout)
 
 
 def make_apt_repository(debs, key, epoch, out):
@@ -177,7 +201,7 @@ def make_apt_repository(debs, key, epoch, out):
     for suite in SUITES:
         write_suite(apt, suite, "pool/main", "conv, the message-queue table report", key, epoch)
         write_suite(apt, suite + "-debug", "pool/debug", "conv's debug symbols", key, epoch)
-    keyring = subprocess.run(["gpg", "--batch", "--export", key], capture_output=True,
+    keyring = subprocess.run(gpg_of_user() + ["--batch", "--export", key], capture_output=True,
                              check=True).stdout
     write(os.path.join(apt, KEYRING), keyring)
     return apt
@@ -201,8 +225,8 @@ def write_suite(apt, suite, pool, description, key, epoch):
     options = [f"-oAPT::FTPArchive::Release::{name}={value}" for name, value in fields.items()]
     release = output(["apt-ftparchive"] + options + ["release", "."], cwd=dist) + "\n"
     write(os.path.join(dist, "Release"), release.encode())
-    output(gpg(key) + ["--clearsign", "-o", "InRelease", "Release"], cwd=dist)
-    output(gpg(key) + ["--armor", "--detach-sign", "-o", "Release.gpg", "Release"], cwd=dist)
+    sign(key, release.encode(), ["--clearsign"], os.path.join(dist, "InRelease"))
+    sign(key, release.encode(), ["--armor", "--detach-sign"], os.path.join(dist, "Release.gpg"))
 
 
 def gz(data):
