@@ -157,9 +157,11 @@ class SudoTest(Case):
     def test_files_given_back(self):
         tree = self.path("tree")
         chroots = os.path.join(tree, "build", "chroots")
-        for folder in ("build/release/deb-amd64", "build/chroots/trixie/etc"):
+        for folder in ("build/release/deb-amd64", "build/chroots/trixie/etc",
+                       "tests/__pycache__"):
             os.makedirs(os.path.join(tree, folder))
-        for name in ("build/release/deb-amd64.log", "build/chroots/trixie/etc/passwd"):
+        for name in ("build/release/deb-amd64.log", "build/chroots/trixie/etc/passwd",
+                     "tests/__pycache__/gdb_test.pyc"):
             open(os.path.join(tree, name), "w").close()
         os.symlink("/etc/passwd", os.path.join(tree, "build", "link"))
         out = self.path("out")
@@ -167,13 +169,14 @@ class SudoTest(Case):
         os.environ.update(SUDO_UID=str(OTHER), SUDO_GID=str(OTHER))
         saved, repository.CHROOTS = repository.CHROOTS, chroots
         try:
-            repository.give_back([os.path.join(tree, "build"), out], tree)
+            repository.give_back([tree, out], tree)
         finally:
             repository.CHROOTS = saved
         owners = {os.path.relpath(os.path.join(where, name), tree): os.lstat(
             os.path.join(where, name)).st_uid
             for where, folders, names in os.walk(tree) for name in folders + names}
-        self.assertEqual(owners, {"build": OTHER, "build/release": OTHER,
+        self.assertEqual(owners, {"tests": OTHER, "tests/__pycache__": OTHER,
+                                  "tests/__pycache__/gdb_test.pyc": OTHER, "build": OTHER, "build/release": OTHER,
                                   "build/release/deb-amd64": OTHER,
                                   "build/release/deb-amd64.log": OTHER, "build/link": OTHER,
                                   "build/chroots": 0, "build/chroots/trixie": 0,
