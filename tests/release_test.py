@@ -176,7 +176,8 @@ class SudoTest(Case):
             os.path.join(where, name)).st_uid
             for where, folders, names in os.walk(tree) for name in folders + names}
         self.assertEqual(owners, {"tests": OTHER, "tests/__pycache__": OTHER,
-                                  "tests/__pycache__/gdb_test.pyc": OTHER, "build": OTHER, "build/release": OTHER,
+                                  "tests/__pycache__/gdb_test.pyc": OTHER, "build": OTHER,
+                                  "build/release": OTHER,
                                   "build/release/deb-amd64": OTHER,
                                   "build/release/deb-amd64.log": OTHER, "build/link": OTHER,
                                   "build/chroots": 0, "build/chroots/trixie": 0,
