@@ -10,6 +10,7 @@ import pwd
 import re
 import shutil
 import subprocess
+import sys
 import threading
 import time
 
@@ -56,9 +57,15 @@ def folder_lock(path, holder):
         try:
             fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except BlockingIOError:
-            print(f"release: waiting for {path}, held by {holder}", flush=True)
+            say(f"release: waiting for {path}, held by {holder}")
             fcntl.flock(lock, fcntl.LOCK_EX)
         yield
+
+
+def say(line):
+    """Prints line whole, in one write, where several threads print."""
+    sys.stdout.write(line + "\n")
+    sys.stdout.flush()
 
 
 def give_back(paths, tree):
