@@ -2,7 +2,8 @@
 """Checks tests/readme_commands.py, which finds the README's commands that
 CI runs by their marks: on small READMEs, indented, re-indented and
 fenced, and failing where a mark is missing, doubled or followed by no
-code block; and on the README itself, which holds each mark that CI uses.
+code block; and on the README and HACKING.md, which hold each mark that CI
+uses.
 
 usage: readme_commands_test.py [TEST...]
 """
@@ -14,8 +15,11 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HELPER = os.path.join(HERE, "readme_commands.py")
-# The marks that .ci/run and tests/apt_repository_test.sh take commands by.
-USED = ["sample", "test", "apt", "apt-debug"]
+TOP = os.path.join(HERE, "..")
+# The marks that .ci/run and tests/apt_repository_test.sh take commands by,
+# with the file that holds each.
+USED = [(os.path.join(TOP, "README.md"), name) for name in ("sample", "test", "apt", "apt-debug")]
+USED.append((os.path.join(TOP, "HACKING.md"), "signing"))
 
 
 def commands(readme_text, name):
@@ -63,10 +67,10 @@ class CommandsTest(unittest.TestCase):
                 self.assertTrue(err.startswith("readme_commands: "), err)
 
     def test_readme(self):
-        for name in USED:
+        for readme, name in USED:
             with self.subTest(name):
-                proc = subprocess.run([sys.executable, HELPER, name], capture_output=True,
-                                      text=True, check=False)
+                proc = subprocess.run([sys.executable, HELPER, "--readme", readme, name],
+                                      capture_output=True, text=True, check=False)
                 self.assertEqual((proc.returncode, proc.stderr), (0, ""))
                 self.assertTrue(proc.stdout.strip())
 
