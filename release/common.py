@@ -1,8 +1,8 @@
 """The helpers that release/run and its modules share: the tree's top and
 where the clean systems lie, the one failure type, running a program and
-showing its last lines, writing a file, the tree's git checkout and its
-tracked files, a lock that other runs wait for, and the files given back
-to sudo's user."""
+showing its last lines, a progress line printed whole, writing a file,
+the tree's git checkout and its tracked files, a lock that other runs
+wait for, and the files given back to sudo's user."""
 import contextlib
 import fcntl
 import gzip
