@@ -10,7 +10,7 @@
 # Needs root, for debootstrap and chroot; run it from CI.
 #
 # usage: tests/apt_repository_test.sh SUITE MIRROR URL SITE RELEASE NEXT WORK BUILD
-# SUITE is the Debian release (bookworm, trixie); URL serves the folder
+# SUITE is a Debian release that release/facts.py suites names; URL serves the folder
 # SITE, where SITE/conv/apt is the repository that the README names as
 # https://HOST/conv/apt; RELEASE and NEXT are two releases' apt folders,
 # NEXT of a later version; WORK is a new folder for the chroot and the
@@ -34,12 +34,11 @@ logged() {
     shift
     "$@" >"$log" 2>&1 || { tail -40 "$log"; return 1; }
 }
-# The indented lines of the README's section whose heading is $1, up to the
-# next heading, with the placeholder address replaced by URL.
+# The README's commands that the mark <!-- ci: $1 --> comes before, with
+# the placeholder address replaced by URL.
 readme_lines() {
     local lines
-    lines=$(sed -n "/^#* $1\$/,/^#/p" "$top/README.md" | sed -n 's/^    //p')
-    [ -n "$lines" ] || fail "README.md has no commands under \"$1\""
+    lines=$("$top/tests/readme_commands.py" "$1") || fail "README.md: no commands marked $1"
     printf '%s\n' "${lines//https:\/\/HOST/$url}"
 }
 # The repository's suite that apt takes package $1 from.
@@ -55,8 +54,8 @@ printf 'APT::Get::Assume-Yes "true";\n' >"$root/etc/apt/apt.conf.d/90yes"
 printf '#!/bin/sh\nexec "$@"\n' >"$root/usr/local/bin/sudo"
 chmod 755 "$root/usr/local/bin/sudo"
 
-lines=$(readme_lines "With apt, kept up to date")
-debug_lines=$(readme_lines "Debug symbols")
+lines=$(readme_lines apt)
+debug_lines=$(readme_lines apt-debug)
 publish "$release"
 logged setup in_root bash -e -c "$lines" || fail "the README's lines failed"
 [ "$(taken_from conv)" = "$suite/main" ] || fail "apt takes conv from $(taken_from conv), not $suite/main"

@@ -63,7 +63,7 @@ grep -q "^source /opt/x/share/conv/gdb/conv.py$" "$manual" ||
 ! grep -n "/usr/local\|gdbinit\.d" "$manual" || fail "the manual under /opt/x names another install's files"
 echo "install_test: cmake --install --prefix /opt/x: ok"
 
-version=$(sed -n 's/^project(conv VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+version=$("$top/release/facts.py" version)
 for arch in x86_64 i686 aarch64 armhf; do
     name=conv-$version-linux-$arch
     listing=$(tar tzf "$release/$name.tar.gz")

@@ -6,8 +6,6 @@ root, which owns files for another user and hands them back.
 usage: tests/release_test.py [unittest options]
 """
 import contextlib
-import importlib.machinery
-import importlib.util
 import io
 import os
 import shutil
@@ -21,23 +19,10 @@ import unittest
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(TOP, "release"))
-import repository  # noqa: E402
+import common  # noqa: E402
 
 # A user and group that own nothing here.
 OTHER = 65534
-
-
-def load_run():
-    """release/run as a module, without its main."""
-    path = os.path.join(TOP, "release", "run")
-    loader = importlib.machinery.SourceFileLoader("release_run", path)
-    spec = importlib.util.spec_from_loader("release_run", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-RUN = load_run()
 
 
 class Case(unittest.TestCase):
@@ -55,8 +40,8 @@ class FailureTest(Case):
         earlier step wrote to the same log."""
         with open(self.path("step.log"), "wb") as log:
             log.write(b"an earlier step's line\n")
-            with self.assertRaises(repository.Failure) as caught:
-                RUN.run(["sh", "-c", script], log)
+            with self.assertRaises(common.Failure) as caught:
+                common.run(["sh", "-c", script], log)
         return caught.exception
 
     def test_own_lines_shown(self):
@@ -91,7 +76,7 @@ class LockTest(Case):
         entered = threading.Event()
 
         def take():
-            with repository.folder_lock(lock, "another release/run"):
+            with common.folder_lock(lock, "another release/run"):
                 entered.set()
 
         with contextlib.redirect_stdout(said):
@@ -110,7 +95,7 @@ class LockTest(Case):
 
     def test_free_lock_says_nothing(self):
         said = io.StringIO()
-        with contextlib.redirect_stdout(said), repository.folder_lock(self.path("a.lock"), "x"):
+        with contextlib.redirect_stdout(said), common.folder_lock(self.path("a.lock"), "x"):
             pass
         self.assertEqual(said.getvalue(), "")
 
@@ -135,15 +120,15 @@ class SudoTest(Case):
         os.environ.pop("SUDO_UID", None)
         if sudo_uid is not None:
             os.environ["SUDO_UID"] = str(sudo_uid)
-        saved, RUN.TOP = RUN.TOP, tree
+        saved, common.TOP = common.TOP, tree
         try:
-            return RUN.git("rev-parse", "--is-inside-work-tree")
+            return common.git("rev-parse", "--is-inside-work-tree")
         finally:
-            RUN.TOP = saved
+            common.TOP = saved
 
     def test_git_names_its_reason(self):
         tree = self.checkout(OTHER)
-        with self.assertRaises(repository.Failure) as caught:
+        with self.assertRaises(common.Failure) as caught:
             self.git_in(tree, None)
         self.assertIn("dubious ownership", str(caught.exception))
         self.assertEqual(len(str(caught.exception).splitlines()), 1)
@@ -151,7 +136,7 @@ class SudoTest(Case):
     def test_tree_of_sudo_user_trusted(self):
         tree = self.checkout(OTHER)
         self.assertEqual(self.git_in(tree, OTHER), b"true\n")
-        with self.assertRaises(repository.Failure):
+        with self.assertRaises(common.Failure):
             self.git_in(tree, OTHER - 1)
 
     def test_files_given_back(self):
@@ -167,11 +152,11 @@ class SudoTest(Case):
         out = self.path("out")
         os.mkdir(out)
         os.environ.update(SUDO_UID=str(OTHER), SUDO_GID=str(OTHER))
-        saved, repository.CHROOTS = repository.CHROOTS, chroots
+        saved, common.CHROOTS = common.CHROOTS, chroots
         try:
-            repository.give_back([tree, out], tree)
+            common.give_back([tree, out], tree)
         finally:
-            repository.CHROOTS = saved
+            common.CHROOTS = saved
         owners = {os.path.relpath(os.path.join(where, name), tree): os.lstat(
             os.path.join(where, name)).st_uid
             for where, folders, names in os.walk(tree) for name in folders + names}
@@ -190,7 +175,7 @@ class SudoTest(Case):
         os.environ.pop("SUDO_UID", None)
         made = self.path("build")
         os.mkdir(made)
-        repository.give_back([made], self.dir)
+        common.give_back([made], self.dir)
         self.assertEqual(os.stat(made).st_uid, 0)
 
 
