@@ -846,21 +846,32 @@ def waiting_list(head, first, where, names):
     should hold."""
     if first == 0:
         return [f"  {head} threads: none"]
-    lines, seen, thread = [f"  {head} threads:"], set(), first
+    threads, end = walk(first)
+    lines = [f"  {head} threads:"]
+    lines += ["    " + thread_line(thread, fields, where, names) for thread, fields in threads]
+    return lines + ([f"    {end}"] if end else [])
+
+
+def walk(first):
+    """The threads of the list that starts at first, in list order, as
+    (address, fields), and how the list breaks off, or None where it ends
+    at a next of 0: at a thread seen before, after LIST_BOUND threads, or
+    at a thread that cannot be read."""
+    threads, seen, thread = [], set(), first
     while thread != 0:
         if thread in seen:
-            return lines + [f"    {thread:#x} again: the list loops back on itself"]
+            return threads, f"{thread:#x} again: the list loops back on itself"
         if len(seen) == LIST_BOUND:
-            return lines + [f"    stopped after {LIST_BOUND} threads: the list is longer than "
-                            f"any real one"]
+            return threads, (f"stopped after {LIST_BOUND} threads: the list is longer than any "
+                             f"real one")
         seen.add(thread)
         try:
             fields = read_thread(thread)
         except ReadFailure as failure:
-            return lines + [f"    {failure}"]
-        lines.append("    " + thread_line(thread, fields, where, names))
+            return threads, str(failure)
+        threads.append((thread, fields))
         thread = fields["next"]
-    return lines
+    return threads, None
 
 
 class ReadFailure(Exception):
@@ -888,37 +899,57 @@ def read_thread(address):
 
 
 def thread_line(address, fields, where, names):
+    line = f"{address:#x} {thread_summary(fields, names)}"
+    if fields["queue"] != where:
+        line += f" ({elsewhere(fields)})"
+    return line
+
+
+def thread_summary(fields, names):
+    """A thread's pid with its process name, its priority and its state."""
     pid = fields["pid"]
     name = names[pid] if pid < NAMED_IDS else names[NAMED_IDS]
-    line = (f"{address:#x} pid: {signed(pid)} ({name}) priority: {signed(fields['priority'])} "
+    return (f"pid: {signed(pid)} ({name}) priority: {signed(fields['priority'])} "
             f"state: {signed(fields['state'])}")
-    if fields["queue"] != where:
-        line += f" (waits on another place: {fields['queue']:#x})"
-    return line
+
+
+def elsewhere(fields):
+    return f"waits on another place: {fields['queue']:#x}"
 
 
 def messages(fields):
     """The lines of the pending messages, the oldest first."""
+    found, why = pending(fields)
+    if why:
+        return [f"  messages: {why}"]
+    if not found:
+        return ["  messages: none"]
+    return ["  messages, oldest first:"] + [f"    buffer[{slot}]: {word}" for slot, word in found]
+
+
+def pending(fields, limit=None):
+    """The pending messages, the oldest first, as (slot, word), at most limit
+    of them where given, and None; or None and why none is read."""
     size, count, rptr = fields["size"], fields["count"], fields["rptr"]
     if size <= 0:
-        return [f"  messages: not read, since size {size} is not above 0"]
+        return None, f"not read, since size {size} is not above 0"
     if not 0 <= count <= size:
-        return [f"  messages: not read, since count {count} lies outside 0 to {size}"]
+        return None, f"not read, since count {count} lies outside 0 to {size}"
     if not 0 <= rptr < size:
-        return [f"  messages: not read, since rptr {rptr} lies outside 0 to {size - 1}"]
-    if count == 0:
-        return ["  messages: none"]
+        return None, f"not read, since rptr {rptr} lies outside 0 to {size - 1}"
+    taken = count if limit is None else min(count, limit)
+    if taken == 0:
+        return [], None
     # The slots from rptr to the end of the buffer, then from its start.
-    slots = [(rptr + k) % size for k in range(count)]
-    first = min(count, size - rptr)
+    slots = [(rptr + k) % size for k in range(taken)]
+    first = min(taken, size - rptr)
     try:
         words = read_words(fields["buffer"] + 4 * rptr, 4 * first)
-        if count > first:
-            words += read_words(fields["buffer"], 4 * (count - first))
+        if taken > first:
+            words += read_words(fields["buffer"], 4 * (taken - first))
     except ReadFailure as failure:
-        return [f"  messages: {failure}"]
-    return ["  messages, oldest first:"] + [f"    buffer[{slot}]: {signed(word)}"
-                                            for slot, word in zip(slots, words)]
+        return None, str(failure)
+    return [(slot, signed(word)) for slot, word in zip(slots, words)], None
 
 
 class ConvQueueCommand(gdb.Command):
@@ -969,6 +1000,175 @@ address of its list's head is marked as waiting on another place."""
         gdb.write(host_text("".join(line + "\n" for line in lines)))
 
 
+# The pretty-printers of the collection conv, for the target's records: a
+# queue shows conv's summary of it, and as its children the threads of its
+# two waiting lists and its pending messages, which conv-queue's own code
+# finds, then its raw fields; a thread its pid, priority and state.
+
+PRINTERS = "conv"
+# A front end shows at most this many of a queue's pending messages.
+MESSAGE_CHILDREN = 1024
+
+
+def record_words(value, names):
+    """The words of value's fields of names, unsigned, as the target holds
+    them."""
+    return {name: int(value[name]) & 0xFFFFFFFF for name in names}
+
+
+def table_index(address):
+    """The record's index where it lies in the table at __zepQueues, or
+    None."""
+    if address is None:
+        return None
+    try:
+        symbol = gdb.lookup_global_symbol(TABLE_SYMBOL) or gdb.lookup_static_symbol(TABLE_SYMBOL)
+        if symbol is None:
+            return None
+        offset = address - int(symbol.value().address)
+    except gdb.error:
+        return None
+    if 0 <= offset < TABLE_SIZE and offset % RECORD_SIZE == 0:
+        return offset // RECORD_SIZE
+    return None
+
+
+def thread_type():
+    """ZEPThread's type from the program's debug information, or None."""
+    for name in ("ZEPThread", "struct ZEPThread"):
+        with contextlib.suppress(gdb.error):
+            return gdb.lookup_type(name)
+    return None
+
+
+class QueuePrinter:
+    """A ZEPMessageQueue."""
+
+    def __init__(self, value):
+        self.value = value
+        self.found = None
+
+    def fields(self):
+        fields = record_words(self.value, FIELD_NAMES)
+        for name in ("count", "rptr", "size"):
+            fields[name] = signed(fields[name])
+        return fields
+
+    def address(self):
+        return None if self.value.address is None else int(self.value.address)
+
+    def to_string(self):
+        try:
+            fields = self.fields()
+            index = table_index(self.address())
+            names = process_names(PROGRAM.program())
+        except (gdb.error, gdb.GdbError) as error:
+            return host_text(f"conv: {error}" if isinstance(error, gdb.error) else str(error))
+        queue = "Queue" if index is None else f"Queue: {index}"
+        if fields["size"] == 0:
+            return f"{queue} (unused)"
+        owner = fields["owner"] & 0xFFFFFFFF
+        name = names[owner] if owner < NAMED_IDS else names[NAMED_IDS]
+        return (f"{queue} owner: {signed(owner)} ({name}), size: {fields['size']}, "
+                f"count: {fields['count']}")
+
+    def children(self):
+        return iter(self.entries())
+
+    def num_children(self):
+        return len(self.entries())
+
+    def entries(self):
+        """The children, found once for this value: nothing for a record
+        not in use."""
+        if self.found is None:
+            try:
+                self.found = self.find()
+            except (gdb.error, gdb.GdbError) as error:
+                self.found = [("conv", host_text(f"conv: {error}" if isinstance(error, gdb.error)
+                                                 else str(error)))]
+        return self.found
+
+    def find(self):
+        fields = self.fields()
+        if fields["size"] == 0:
+            return []
+        names = process_names(PROGRAM.program())
+        address = self.address()
+        found = []
+        for at, head in enumerate(("emptyQ", "fullQ")):
+            where = None if address is None else address + 4 * at
+            found += waiting_children(head, fields[head], where, names)
+        found += message_children(fields)
+        return found + [(name, self.value[name]) for name in FIELD_NAMES]
+
+
+def waiting_children(head, first, where, names):
+    """The list's threads, as the threads themselves where the program
+    describes ZEPThread, and a child for how it breaks off and for each
+    thread that waits on another place than where, if known."""
+    if first == 0:
+        return []
+    threads, end = walk(first)
+    kind = thread_type()
+    found = []
+    for k, (thread, fields) in enumerate(threads):
+        name = f"{head}[{k}]"
+        if kind is None:
+            found.append((name, host_text(thread_line(thread, fields, where or fields["queue"],
+                                                      names))))
+        else:
+            found.append((name, gdb.Value(thread).cast(kind.pointer()).dereference()))
+        if where is not None and fields["queue"] != where:
+            found.append((name + ".queue", elsewhere(fields)))
+    if end:
+        found.append((f"{head}[{len(threads)}]", host_text(end)))
+    return found
+
+
+def message_children(fields):
+    """The pending messages, the oldest first, each named by its slot; or a
+    child that says why none is read, or where they are cut short."""
+    found, why = pending(fields, MESSAGE_CHILDREN)
+    if why:
+        return [("messages", host_text(why))]
+    children = [(f"buffer[{slot}]", word) for slot, word in found]
+    if fields["count"] > len(found):
+        children.append(("messages", f"the first {len(found)} of {fields['count']} shown"))
+    return children
+
+
+class ThreadPrinter:
+    """A ZEPThread: its summary, and its fields as its children."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def to_string(self):
+        try:
+            fields = record_words(self.value, ("pid", "priority", "state"))
+            return thread_summary(fields, process_names(PROGRAM.program()))
+        except (gdb.error, gdb.GdbError) as error:
+            return host_text(f"conv: {error}" if isinstance(error, gdb.error) else str(error))
+
+    def children(self):
+        for field in self.value.type.strip_typedefs().fields():
+            yield field.name, self.value[field.name]
+
+    def num_children(self):
+        return len(self.value.type.strip_typedefs().fields())
+
+
+def register_printers():
+    """The collection conv, for every program, in place of the one of an
+    earlier load."""
+    import gdb.printing
+    printers = gdb.printing.RegexpCollectionPrettyPrinter(PRINTERS)
+    printers.add_printer("ZEPMessageQueue", "^ZEPMessageQueue$", QueuePrinter)
+    printers.add_printer("ZEPThread", "^ZEPThread$", ThreadPrinter)
+    gdb.printing.register_pretty_printer(None, printers, replace=True)
+
+
 # The windows open, kept when the extension is sourced again.
 WINDOWS = globals().get("WINDOWS", [])
 # None, or "asked" or "drawing" while a relayout of the window is on its way.
@@ -983,3 +1183,4 @@ ConvCommand(PROGRAM)
 CONNECTED = connect_handlers()
 register_window()
 ConvQueueCommand(PROGRAM)
+register_printers()
