@@ -191,8 +191,9 @@ class PrinterTest(Case):
         listing = outputs[0].splitlines()
         self.assertEqual(listing.count("  conv"), 1, outputs[0])
         at = listing.index("  conv")
-        self.assertEqual(listing[at + 1:at + 3], ["    ZEPMessageQueue", "    ZEPThread"])
-        self.assertEqual(outputs[1], "2 printers disabled\n" + outputs[1].splitlines()[1] + "\n")
+        self.assertEqual(listing[at + 1:at + 4], ["    ZEPMessageQueue", "    ZEPThread",
+                                                  "    word"])
+        self.assertTrue(outputs[1].startswith("3 printers disabled\n"), outputs[1])
         raw = ", ".join(f"{n} = {v}" for n, _, v in raw_children(WAITS, 2))
         self.assertEqual(printed(outputs[2]), "{" + raw + "}")
         self.assertEqual(printed(outputs[4]), shallow(summary(WAITS, 2), expected_children(2)))

@@ -19,6 +19,7 @@ import tempfile
 import unicodedata
 
 import gdb
+import gdb.printing
 
 TABLE_SIZE = 1792
 TABLE_SYMBOL = "__zepQueues"
@@ -1099,8 +1100,9 @@ class QueuePrinter:
         for at, head in enumerate(("emptyQ", "fullQ")):
             where = None if address is None else address + 4 * at
             found += waiting_children(head, fields[head], where, names)
-        found += message_children(fields)
-        return found + [(name, self.value[name]) for name in FIELD_NAMES]
+        order = byte_order()
+        found += message_children(fields, order)
+        return found + [(name, field_word(self.value[name], order)) for name in FIELD_NAMES]
 
 
 def waiting_children(head, first, where, names):
@@ -1126,13 +1128,13 @@ def waiting_children(head, first, where, names):
     return found
 
 
-def message_children(fields):
+def message_children(fields, order):
     """The pending messages, the oldest first, each named by its slot; or a
     child that says why none is read, or where they are cut short."""
     found, why = pending(fields, MESSAGE_CHILDREN)
     if why:
         return [("messages", host_text(why))]
-    children = [(f"buffer[{slot}]", word) for slot, word in found]
+    children = [(f"buffer[{slot}]", word_value(word, True, order)) for slot, word in found]
     if fields["count"] > len(found):
         children.append(("messages", f"the first {len(found)} of {fields['count']} shown"))
     return children
@@ -1159,14 +1161,79 @@ class ThreadPrinter:
         return len(self.value.type.strip_typedefs().fields())
 
 
+# GDB/MI keeps a record's variable objects by position: where a stop puts
+# a number where a thread or a text was, or the other way round, GDB 13 to
+# 18 fail an assertion and end. So each number that a record shows is a
+# word of its own type, one 32-bit word in an array of one, which is no
+# more a scalar than a thread is, shown as the number by WordPrinter.
+
+def word_type(is_signed):
+    return gdb.selected_inferior().architecture().integer_type(32, is_signed).array(0)
+
+
+def word_value(word, is_signed, order):
+    """word as a value of word_type, in the target's byte order, order."""
+    return gdb.Value((word & 0xFFFFFFFF).to_bytes(4, order), word_type(is_signed))
+
+
+def field_word(field, order):
+    """A record's field as a word, where it lies in the target's memory, so
+    that it can be set there too."""
+    is_signed = field.type.strip_typedefs().is_signed
+    if field.address is None:
+        return word_value(int(field), is_signed, order)
+    return field.address.cast(word_type(is_signed).pointer()).dereference()
+
+
+def byte_order():
+    return "little" if "little endian" in gdb.execute("show endian", to_string=True) else "big"
+
+
+def is_word(value):
+    kind = value.type
+    if kind.code != gdb.TYPE_CODE_ARRAY or kind.range() != (0, 0):
+        return False
+    word = kind.target()
+    return word.code == gdb.TYPE_CODE_INT and word.name in ("int32_t", "uint32_t")
+
+
+class WordPrinter:
+    def __init__(self, value):
+        self.value = value
+
+    def to_string(self):
+        return str(int(self.value[0]))
+
+
+class Printers(gdb.printing.PrettyPrinter):
+    """The collection conv: its printers by the name of the type that they
+    print."""
+
+    def __init__(self):
+        printers = [("ZEPMessageQueue", QueuePrinter), ("ZEPThread", ThreadPrinter),
+                    ("word", WordPrinter)]
+        super().__init__(PRINTERS, [gdb.printing.SubPrettyPrinter(n) for n, _ in printers])
+        self.classes = dict(printers)
+
+    def __call__(self, value):
+        if is_word(value):
+            return self.printer("word", value)
+        kind = value.type.unqualified()
+        named = kind.strip_typedefs().tag or kind.name
+        if named in ("ZEPMessageQueue", "ZEPThread"):
+            return self.printer(named, value)
+        return None
+
+    def printer(self, name, value):
+        if any(p.name == name and p.enabled for p in self.subprinters):
+            return self.classes[name](value)
+        return None
+
+
 def register_printers():
     """The collection conv, for every program, in place of the one of an
     earlier load."""
-    import gdb.printing
-    printers = gdb.printing.RegexpCollectionPrettyPrinter(PRINTERS)
-    printers.add_printer("ZEPMessageQueue", "^ZEPMessageQueue$", QueuePrinter)
-    printers.add_printer("ZEPThread", "^ZEPThread$", ThreadPrinter)
-    gdb.printing.register_pretty_printer(None, printers, replace=True)
+    gdb.printing.register_pretty_printer(None, Printers(), replace=True)
 
 
 # The windows open, kept when the extension is sourced again.
