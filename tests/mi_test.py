@@ -148,8 +148,8 @@ def quoted(text):
 
 
 def summaries():
-    """Whether MI gives a struct's summary as its value: GDB 16 and later
-    do, GDB 13 shows {...}."""
+    """Whether MI gives a struct's summary as its value, and a text as a
+    string: GDB 16 and later do, GDB 13 shows {...} and [LENGTH]."""
     return gdb_test.GDB_VERSION >= (16,)
 
 
@@ -160,6 +160,8 @@ def as_mi(children):
     for name, kind, value in children:
         if kind == "thread":
             found.append((name, "struct ZEPThread", value if summaries() else "{...}"))
+        elif kind == "text" and summaries():
+            found.append((name, f"char [{len(value) + 1}]", f'"{value}"'))
         elif kind == "text":
             found.append((name, f"char [{len(value)}]", f"[{len(value)}]"))
         else:
@@ -180,7 +182,8 @@ class MiTest(Case):
             with self.subTest(record=i):
                 created = mi.done(f"-var-create q{i} * waitArea.table[{i}]")
                 want = expected_children(i, live=True)
-                value = summary(WAITS, i) if summaries() else "{...}"
+                # A record not in use has no children: its summary shows.
+                value = summary(WAITS, i) if summaries() or not want else "{...}"
                 self.assertEqual((created["type"], created["value"], created["dynamic"]),
                                  ("struct ZEPMessageQueue", value, "1"))
                 self.assertEqual(created["has_more"], "1" if want else "0")

@@ -382,7 +382,30 @@ def window_report():
     with calls_refused():
         address = table_address(window_address().strip())
     check_big_endian()
-    return run_conv(PROGRAM.program(), read_table(address), WINDOW_LIMIT)
+    return report_of(PROGRAM.program(), read_table(address))
+
+
+def report_of(program, table):
+    """conv's report of table: the last one again where the program, as a
+    file, and the table's bytes are those of the last run, which a stop
+    that changes nothing leaves as they were."""
+    global LAST_REPORT
+    source = (program, program_file(program), table)
+    if LAST_REPORT is not None and LAST_REPORT[0] == source:
+        return LAST_REPORT[1]
+    text = run_conv(program, table, WINDOW_LIMIT)
+    LAST_REPORT = (source, text)
+    return text
+
+
+def program_file(program):
+    """What tells a program file from a new one at the same path."""
+    path = program if os.path.dirname(program) else shutil.which(program)
+    try:
+        found = os.stat(path)
+    except (OSError, TypeError, ValueError):
+        return None
+    return (found.st_dev, found.st_ino, found.st_size, found.st_mtime_ns)
 
 
 @contextlib.contextmanager
@@ -1017,6 +1040,11 @@ def record_words(value, names):
     return {name: int(value[name]) & 0xFFFFFFFF for name in names}
 
 
+def printer_failure(error):
+    """What a printer shows where it cannot read what it shows: one line."""
+    return host_text(f"conv: {error}" if isinstance(error, gdb.error) else str(error))
+
+
 def table_index(address):
     """The record's index where it lies in the table at __zepQueues, or
     None."""
@@ -1042,12 +1070,12 @@ def thread_type():
     return None
 
 
-class QueuePrinter:
-    """A ZEPMessageQueue."""
+class QueueSummary:
+    """A ZEPMessageQueue's summary alone: a record not in use has no
+    children, so that a front end offers nothing to expand."""
 
     def __init__(self, value):
         self.value = value
-        self.found = None
 
     def fields(self):
         fields = record_words(self.value, FIELD_NAMES)
@@ -1064,7 +1092,7 @@ class QueuePrinter:
             index = table_index(self.address())
             names = process_names(PROGRAM.program())
         except (gdb.error, gdb.GdbError) as error:
-            return host_text(f"conv: {error}" if isinstance(error, gdb.error) else str(error))
+            return printer_failure(error)
         queue = "Queue" if index is None else f"Queue: {index}"
         if fields["size"] == 0:
             return f"{queue} (unused)"
@@ -1073,6 +1101,14 @@ class QueuePrinter:
         return (f"{queue} owner: {signed(owner)} ({name}), size: {fields['size']}, "
                 f"count: {fields['count']}")
 
+
+class QueuePrinter(QueueSummary):
+    """A ZEPMessageQueue in use: its summary and its children."""
+
+    def __init__(self, value):
+        super().__init__(value)
+        self.found = None
+
     def children(self):
         return iter(self.entries())
 
@@ -1080,14 +1116,12 @@ class QueuePrinter:
         return len(self.entries())
 
     def entries(self):
-        """The children, found once for this value: nothing for a record
-        not in use."""
+        """The children, found once for this value."""
         if self.found is None:
             try:
                 self.found = self.find()
             except (gdb.error, gdb.GdbError) as error:
-                self.found = [("conv", host_text(f"conv: {error}" if isinstance(error, gdb.error)
-                                                 else str(error)))]
+                self.found = [("conv", printer_failure(error))]
         return self.found
 
     def find(self):
@@ -1151,7 +1185,7 @@ class ThreadPrinter:
             fields = record_words(self.value, ("pid", "priority", "state"))
             return thread_summary(fields, process_names(PROGRAM.program()))
         except (gdb.error, gdb.GdbError) as error:
-            return host_text(f"conv: {error}" if isinstance(error, gdb.error) else str(error))
+            return printer_failure(error)
 
     def children(self):
         for field in self.value.type.strip_typedefs().fields():
@@ -1220,14 +1254,25 @@ class Printers(gdb.printing.PrettyPrinter):
             return self.printer("word", value)
         kind = value.type.unqualified()
         named = kind.strip_typedefs().tag or kind.name
+        if named == "ZEPMessageQueue" and unused(value):
+            return self.printer(named, value, QueueSummary)
         if named in ("ZEPMessageQueue", "ZEPThread"):
             return self.printer(named, value)
         return None
 
-    def printer(self, name, value):
+    def printer(self, name, value, kind=None):
         if any(p.name == name and p.enabled for p in self.subprinters):
-            return self.classes[name](value)
+            return (kind or self.classes[name])(value)
         return None
+
+
+def unused(value):
+    """Whether a record is not in use; one that cannot be read is left to
+    QueuePrinter, which says why."""
+    try:
+        return int(value["size"]) == 0
+    except gdb.error:
+        return False
 
 
 def register_printers():
@@ -1242,6 +1287,8 @@ WINDOWS = globals().get("WINDOWS", [])
 border = None
 # True while the window reads the table.
 refreshing = False
+# The window's last report: ((program, its file, the table's bytes), text).
+LAST_REPORT = None
 # How many times a process has gone: a report of another run is not compared.
 RUNS = globals().get("RUNS", 0)
 PROGRAM = ConvProgram()
