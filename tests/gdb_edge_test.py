@@ -2,11 +2,13 @@
 """Drives the GDB command conv at its edges, in batch mode as gdb_test.py
 does: a conv-program path whose bytes are not UTF-8, read in any source
 language; the language set back after a conv that failed; a 64-bit target;
-a conv that prints only blank lines, or ends its lines with CR LF.
+a conv slower than the window would wait for; a conv that prints only blank
+lines, or ends its lines with CR LF.
 
 usage: gdb_edge_test.py, with the options of gdb_test.py.
 """
 import os
+import shlex
 import shutil
 import sys
 
@@ -39,6 +41,12 @@ class EdgeTest(Case):
         # A 64-bit address fits; the target is refused for its byte order.
         outputs, errors = self.gdb([file_command(driver.NATIVE), "!conv 0x100000000"])
         self.assertEqual((outputs, errors), ([""], [LITTLE_ENDIAN]))
+
+    def test_slow_conv(self):
+        # Only the window stops a conv that takes long: the command waits.
+        program = self.fake_conv(f'sleep 3; exec {shlex.quote(driver.CONV)} "$@"')
+        outputs, errors = self.image(["set conv-program " + program, "!conv"])
+        self.assertEqual((outputs, errors), ([self.report(table("queues"))], []))
 
     def test_conv_output(self):
         cases = [("blank lines", "printf '\\n\\n  \\n'", None),

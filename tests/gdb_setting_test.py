@@ -84,6 +84,13 @@ class SettingTest(Case):
                 self.assertEqual(outputs, ["", shown(f'The conv program is "{gdb_test.CONV}".\n'),
                                            "", 'The conv program is "conv".\n'])
 
+    def test_show_as_the_manual_says(self):
+        # The manual's example of show conv-program, run.
+        commands, expected = manual_example("show conv-program")
+        outputs, errors = self.image(["!" + command for command in commands])
+        self.assertEqual(errors, [])
+        self.assertEqual("".join(outputs), expected)
+
     def test_program_path_as_typed(self):
         # Quoted as the file command takes it, or as it is; the path has a
         # space and a non-ASCII letter, which the C locale cannot decode.
@@ -119,6 +126,20 @@ class SettingTest(Case):
         else:
             self.assertEqual(outputs, [""])
             self.assertIn("UnicodeDecodeError", errors[0])
+
+
+def manual_example(command):
+    """The GDB commands of the manual's example for command, without their
+    prompts, and the output that it shows after them."""
+    with open(os.path.join(gdb_test.HERE, "..", "sw", "tools", "conv", "conv.1.in"),
+              encoding="utf-8") as f:
+        page = f.read()
+    entry = page.split("\n.B " + command + "\n", 1)[1].split("\n.TP\n", 1)[0]
+    example = entry.split("\n.EX\n", 1)[1].split("\n.EE\n", 1)[0]
+    lines = example.splitlines()
+    commands = [line[len("(gdb) "):] for line in lines if line.startswith("(gdb) ")]
+    output = "".join(line + "\n" for line in lines if not line.startswith("(gdb) "))
+    return commands, output
 
 
 if __name__ == "__main__":

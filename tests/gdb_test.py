@@ -159,11 +159,14 @@ class Case(unittest.TestCase):
     def report(self, data):
         return conv_report(data, self.dir.name)
 
-    def gdb(self, commands, env=None, extension=None):
+    def gdb(self, commands, env=None, extension=None, osabi="none"):
         """Runs GDB on commands; returns what each command marked with a
         leading '!' printed, and the error lines. GDB's own warnings are
-        left out; the extension's temporary folder must be empty after."""
-        prologue = ["set osabi none", "set confirm off", "source " + (extension or EXTENSION)]
+        left out; the extension's temporary folder must be empty after.
+        osabi, unless None, is set first."""
+        prologue = ["set confirm off", "source " + (extension or EXTENSION)]
+        if osabi:
+            prologue.insert(0, "set osabi " + osabi)
         if extension is None:
             prologue.append("set conv-program " + CONV)
         argv = [GDB, "-batch", "-nx"]
@@ -192,13 +195,13 @@ class Case(unittest.TestCase):
         return self.attach([file_command(TARGET), "target remote {socket}", "break ready",
                             "continue"] + commands + ["kill"])
 
-    def attach(self, commands):
+    def attach(self, commands, **kw):
         """GDB on commands, with the target program started under qemu-armeb
         and waiting at its first instruction on the socket that "{socket}"
         in commands stands for; "{qemu}" stands for qemu's process ID."""
         socket, qemu = self.start_target()
         return self.gdb([c.replace("{socket}", socket).replace("{qemu}", str(qemu.pid))
-                         for c in commands])
+                         for c in commands], **kw)
 
     def start_target(self):
         """The target program under qemu-armeb, waiting at its first
@@ -301,6 +304,20 @@ class LiveTest(Case):
         outputs, errors = self.image([core_file_command(core), "!conv"])
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("queues", LIVE_WRITES))])
+
+    def test_core_file_as_the_readme_takes_it(self):
+        # Under qemu 10 and later, a gcore that takes the program for a
+        # Linux process writes the emulator's reserved mappings, gigabytes;
+        # the README's lines write the program's memory, under any qemu.
+        core = self.path("target.core")
+        lines = readme_gcore_lines()
+        _, errors = self.attach([file_command(TARGET), "target remote {socket}", "break ready",
+                                 "continue"] + [line.replace("target.core", core) for line in lines]
+                                + ["kill"], osabi=None)
+        self.assertEqual(errors, [])
+        self.assertLess(os.path.getsize(core), 1 << 20)
+        outputs, errors = self.image([core_file_command(core), "!conv"])
+        self.assertEqual((outputs, errors), ([self.report(table("queues", LIVE_WRITES))], []))
 
     def test_table_through_a_typedef(self):
         want = self.report(table(None, [(2, "owner", 9), (2, "count", 1), (2, "size", 4)]))
@@ -504,6 +521,18 @@ def main(argv):
     QEMU_VERSION = qemu_version()
     EXTENSION = sourceable(EXTENSION)
     unittest.main(argv=[argv[0]] + tests, verbosity=2)
+
+
+def readme_gcore_lines():
+    """The GDB lines of the README's "Taking a dump" that write a core file:
+    the block of them that holds gcore, without their prompts."""
+    with open(os.path.join(HERE, "..", "README.md"), encoding="utf-8") as f:
+        section = f.read().split("\n## Taking a dump\n")[1].split("\n## ")[0]
+    for block in re.findall(r"(?:^    \(gdb\) .*\n)+", section, re.MULTILINE):
+        lines = [line[len("    (gdb) "):] for line in block.splitlines()]
+        if any(line.startswith("gcore ") for line in lines):
+            return lines
+    raise AssertionError('README.md has no gcore line under "Taking a dump"')
 
 
 def qemu_version():

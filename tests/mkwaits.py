@@ -23,6 +23,9 @@ UNREADABLE = 0x10
 # The bound that the command puts on a list, and a list one longer.
 LIST_BOUND = 256
 LONG_LIST = LIST_BOUND + 1
+# An rptr that, from a buffer at 0, reaches the owner of the table's first
+# record.
+FAR_RPTR = (BASE + 8) // 4
 
 
 class Thread:
@@ -75,6 +78,18 @@ QUEUES = {
     14: dict(owner=0x80000000, size=4, count=2, buffer=0xFFFFFFFC, emptyQ=0xFFFFFFA0),
     # The long list from its second thread on: exactly the bound.
     15: dict(owner=13, size=1, count=0, messages=[0], emptyQ=("list", 12, "emptyQ", 1)),
+    # Exactly the bound, the last thread leading back to the first.
+    16: dict(owner=14, size=1, count=0, messages=[0],
+             emptyQ=threads([k % 16 for k in range(LIST_BOUND - 1)])
+             + [Thread(3, 0, 1, next=("thread", 0))]),
+    # A pid with its top bit set, one below -1.
+    17: dict(owner=15, size=1, count=0, messages=[0], fullQ=[Thread(0xFFFFFFFE, 2, 1)]),
+    # One message, read at buffer 0 plus 4 * rptr: the owner of record 0.
+    18: dict(owner=9, size=FAR_RPTR + 1, count=1, rptr=FAR_RPTR, buffer=0),
+    19: dict(owner=10, size=4, count=1, rptr=-1, messages=[1, 2, 3, 4]),
+    # A thread and a buffer of two messages that end exactly at the top of
+    # memory.
+    20: dict(owner=11, size=2, count=2, buffer=0xFFFFFFF8, emptyQ=0xFFFFFF58),
 }
 HEADS = ("emptyQ", "fullQ")
 

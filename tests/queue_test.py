@@ -13,10 +13,12 @@ import sys
 import gdb_test
 from gdb_test import GONE, LITTLE_ENDIAN, LIVE_WRITES, Case, file_command, main, shown, table
 from gdb_test import unreadable
-from mkwaits import BASE, LIST_BOUND, QUEUES, UNREADABLE, Layout, head_address
+from mkwaits import BASE, FAR_RPTR, LIST_BOUND, QUEUES, UNREADABLE, Layout, head_address
 
 LAYOUT = Layout()
 WAITS = LAYOUT.table()
+# Every queue of waitArea, and an unused record after them.
+EVERY_QUEUE = range(max(QUEUES) + 2)
 NAMES = ["anchor", "compass", "vq", "pz", "lq0", "lq1", "bva", "gimlet", "cav", "jm", "tz", "xy",
          "jm", "ueb", "hod", "mirador"]
 # target.c changes the state of record 1's first full-queue thread before
@@ -125,6 +127,14 @@ def lists_and_messages(index, live=False, names=None):
         15: listed("emptyQ", (12, "emptyQ"), range(1, LIST_BOUND + 1), names=names,
                    elsewhere={k: head_address(12, "emptyQ") for k in range(LIST_BOUND + 1)})
         + none("fullQ") + NO_MESSAGES,
+        16: chain(16, "emptyQ", range(LIST_BOUND), end=again(16, "emptyQ", 0)) + none("fullQ")
+        + NO_MESSAGES,
+        17: none("emptyQ") + chain(17, "fullQ", range(1)) + NO_MESSAGES,
+        18: none("emptyQ") + none("fullQ")
+        + ["  messages, oldest first:", f"    buffer[{FAR_RPTR}]: {fields(WAITS, 0)[2]}"],
+        19: none("emptyQ") + none("fullQ") + not_read("rptr -1 lies outside 0 to 3"),
+        20: ["  emptyQ threads:", cannot(LAYOUT.head(20, "emptyQ"))] + none("fullQ")
+        + ["  messages:" + cannot(LAYOUT.buffers[20], 8)[3:]],
     }
     return cases.get(index, [])
 
@@ -143,12 +153,10 @@ def with_conv(script):
 
 
 class QueueLiveTest(Case):
-    ALL = range(17)
-
     def test_every_queue_live(self):
-        outputs, errors = self.live([f"!conv-queue {i} {BASE:#x}" for i in self.ALL])
+        outputs, errors = self.live([f"!conv-queue {i} {BASE:#x}" for i in EVERY_QUEUE])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, [expected(i, live=True) for i in self.ALL])
+        self.assertEqual(outputs, [expected(i, live=True) for i in EVERY_QUEUE])
 
     def test_core_file(self):
         # gcore and core-file are given a name without spaces, in GDB's
@@ -184,13 +192,42 @@ class QueueLiveTest(Case):
         self.assertEqual(len(errors), 1, errors)
         self.assertRegex(errors[0], f"^conv: cannot read 1792 bytes at {BASE:#x}: Remote ")
 
+    def test_server_gone_while_threads_are_read(self):
+        # conv, which runs before the threads are read, ends the server.
+        socket, qemu = self.start_target()
+        program = self.fake_conv(with_conv(f"kill -9 {qemu.pid}; {GONE.format(qemu.pid)}\n"
+                                           'exec "$CONV" "$@"'))
+        outputs, errors = self.gdb([file_command(gdb_test.TARGET), "target remote " + socket,
+                                    "set conv-program " + program, f"!conv-queue 2 {BASE:#x}",
+                                    "!info inferiors"])
+        self.assertEqual(errors, [])
+        self.assertEqual(self.status, 0)
+        self.assertRegex(outputs[1], r"^\s*Num\s+Description")
+        # The record's own lines, then one line for the list that could not
+        # be read, in GDB's words, and the lines that need no read.
+        lines = outputs[0].splitlines()
+        want = header(WAITS, 2) + ["  emptyQ threads:", None] + none("fullQ") + NO_MESSAGES
+        lost = want.index(None)
+        self.assertEqual(len(lines), len(want), lines)
+        first = LAYOUT.threads[2, "emptyQ"][0]
+        self.assertRegex(lines[lost], f"^    cannot read 168 bytes at {first:#x}: Remote ")
+        want[lost] = lines[lost]
+        self.assertEqual(lines, want)
+
 
 class QueueImageTest(Case):
     def test_every_queue_in_the_image(self):
-        indices = range(17)
-        outputs, errors = self.image([f"!conv-queue {i} {BASE:#x}" for i in indices])
+        outputs, errors = self.image([f"!conv-queue {i} {BASE:#x}" for i in EVERY_QUEUE])
         self.assertEqual(errors, [])
-        self.assertEqual(outputs, [expected(i) for i in indices])
+        self.assertEqual(outputs, [expected(i) for i in EVERY_QUEUE])
+
+    def test_index_and_address_forms(self):
+        # ADDRESS is the whole rest of the line, words and all.
+        cases = ["3 (char *) &waitArea", f"3 {BASE:#x} + 0", "03 waitArea.table",
+                 "  3\t &waitArea.table[0]  ", f"3 (struct ZEPMessageQueue *) {BASE}"]
+        outputs, errors = self.image(["!conv-queue " + typed for typed in cases])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [expected(3)] * len(cases))
 
     def test_without_debug_information(self):
         for elf in (gdb_test.NODEBUG, gdb_test.NOSYM):
@@ -247,6 +284,25 @@ class QueueImageTest(Case):
         with open(runs, encoding="utf-8") as f:
             self.assertEqual(f.read(), "run\n" * 3)
 
+    def test_names_for_each_program(self):
+        # Each conv-program names the processes anew, in letters that the C
+        # locale may lack; conv, set again, names them as before.
+        def renaming(suffix):
+            rename = f"sed 's/(\\([a-z0-9]*\\))$/(\\1{suffix})/'"
+            return self.fake_conv(with_conv(f'"$CONV" "$@" | {rename}'))
+
+        def renamed(suffix):
+            return [n + suffix for n in NAMES + ["unknown"]]
+
+        cases = [(gdb_test.CONV, None), (renaming("-\u00e9"), renamed("-\u00e9")),
+                 (gdb_test.CONV, None)]
+        commands = []
+        for program, _ in cases:
+            commands += ["set conv-program " + program, f"!conv-queue 3 {BASE:#x}"]
+        outputs, errors = self.image(commands)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, [shown(expected(3, names=names)) for _, names in cases])
+
     def test_help_and_completion(self):
         cases = [("&__zep", "&__zepQueues"), ("waitA", "waitArea"),
                  ("(char *) &wait", "(char *) &waitArea"), ("&waitArea.ta", "&waitArea.table"),
@@ -287,6 +343,19 @@ class QueueFailureTest(Case):
         for error, (typed, start) in zip(errors, cases):
             self.assertEqual(error, start + (" from 0 to 63; " if typed else "") + USAGE)
         self.assertEqual(len(errors), len(cases))
+
+    def test_non_ascii_digit(self):
+        # Each is a digit to Python, but no decimal number. GDB hands a line
+        # that its character set cannot carry to no command.
+        for digit in ("\u0663", "\uff13", "\u00b2"):
+            with self.subTest(hex(ord(digit))):
+                outputs, errors = self.image([f"!conv-queue {digit} {BASE:#x}"])
+                self.assertEqual(outputs, [""])
+                if gdb_test.HOST_CHARSET == "UTF-8":
+                    self.assertEqual(errors, [f"conv: {digit} is not a queue index from 0 to 63; "
+                                              + USAGE])
+                else:
+                    self.assertEqual(errors[-1:], ["Could not convert arguments to Python string."])
 
     def test_bad_table(self):
         cases = [([], "1", f"conv: no symbol __zepQueues in the program; {USAGE}"),

@@ -22,7 +22,8 @@ RUNNING = "conv (running; the report of the last stop)"
 
 
 class RefreshTest(Case):
-    """Each event is one read of the table and one run of conv."""
+    """Each event is one read of the table, and a run of conv where its
+    bytes or the program are not those of the last run."""
 
     def test_one_run_per_event(self):
         # The window reads the table again each time, and runs conv only on
@@ -30,16 +31,20 @@ class RefreshTest(Case):
         program, runs = self.counted_conv()
         screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
                               "set $n = 0"])
-        steps = [(["layout conv"], 1), (["focus conv"], 0), (None, 0),
+        # A resize, scrolling, a tui refresh and Ctrl-L draw the window
+        # again without reading the table.
+        steps = [(["layout conv"], 1), (["focus conv"], 0), ("resize and scroll", 0),
                  (["set conv-window-address (char *) &otherTable + 0 * $n++",
                    'printf "n=%d\\n", $n'], 1),
-                 (["layout src", "layout conv"], 0), (["tui refresh"], 0)]
+                 (["layout src", "layout conv"], 0), (["tui refresh"], 0), ("Ctrl-L", 0)]
         for commands, more in steps:
             with self.subTest(commands):
                 before = runs()
-                if commands is None:
+                if commands == "resize and scroll":
                     screen.resize(90, 60)
                     screen.keys("Down", "Right", "Up", "Left")
+                elif commands == "Ctrl-L":
+                    screen.keys("C-l")
                 else:
                     screen.type(*commands)
                 self.assertEqual(runs() - before, more)
@@ -149,6 +154,32 @@ class RefreshTest(Case):
         screen.type("layout src")
         self.assert_no_traceback(screen)
 
+    def test_one_run_for_two_writes(self):
+        program, runs = self.counted_conv()
+        screen = self.live(["set conv-program " + program, "layout conv"])
+        before = runs()
+        screen.type("set var __zepQueues[5].owner = 3, __zepQueues[7].owner = 3")
+        self.assertEqual(runs() - before, 1)
+        rows = self.rows(screen)
+        writes = LIVE_WRITES + [(5, "owner", 3), (7, "owner", 3)]
+        self.assertEqual(rows, self.visible(table("queues", writes))[:len(rows)])
+
+    def test_file_without_argument(self):
+        screen = self.screen([file_command(driver.TARGET), "layout conv"])
+        screen.type("file")
+        self.assertEqual(self.rows(screen)[0],
+                         "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]")
+
+    def test_tui_disabled_until_exit(self):
+        screen = self.live()
+        screen.type("layout conv", "tui disable", "continue", "continue")
+        self.assertIn("exited normally", "\n".join(t for t, _ in screen.rows()))
+        self.assert_no_traceback(screen)
+        self.assertFalse(any("TUI window is invalid" in t for t, _ in screen.rows()))
+        screen.type("tui enable")
+        self.assertEqual(self.rows(screen)[0], "total size = 1792")
+        self.assert_no_traceback(screen)
+
 
 class StateTest(Case):
     """The program's state in the title, and what the marks compare."""
@@ -216,6 +247,73 @@ class StateTest(Case):
                 width = 98 if step == "continued" else 88
                 self.assertEqual([t for t, _ in rows], self.visible(first, width=width)[:len(rows)])
 
+    def test_write_after_a_stop_keeps_marks(self):
+        screen = self.live()
+        screen.type("layout conv", "continue", "set var __zepQueues[5].owner = 3",
+                    "set var __zepQueues[4].owner = 3")
+        title, rows = screen.window()
+        self.assertEqual([t for t, mark in rows if mark],
+                         ["  size: 2, count: 3", "Queue: 3 (unused)", "Queue: 4 owner: 3 (pz)",
+                          "Queue: 5 owner: 3 (pz)"])
+        writes = LIVE_WRITES + SECOND_WRITES + [(5, "owner", 3), (4, "owner", 3)]
+        self.assertEqual([t for t, _ in rows], self.visible(table("queues", writes))[:len(rows)])
+
+    def test_failed_refreshes_compare_nothing(self):
+        # The stop came while nothing could be read: the first report of
+        # the new address is compared with none.
+        screen = self.live(["layout conv"])
+        screen.type("set conv-program " + self.path("missing"),
+                    "set conv-window-address &otherTable", "continue",
+                    "set conv-program " + driver.CONV)
+        title, rows = screen.window()
+        self.assertEqual(title, "conv &otherTable")
+        self.assertEqual([t for t, _ in rows], self.visible(table("other"))[:len(rows)])
+        self.assertFalse(any(mark for _, mark in rows))
+
+    def test_exit_then_file_and_resize(self):
+        screen = self.live()
+        screen.type("layout conv", "continue", "continue", file_command(driver.TARGET))
+        screen.resize(90, 60)
+        title, rows = screen.window()
+        self.assertEqual(title, EXITED)
+        second = table("queues", LIVE_WRITES + SECOND_WRITES)
+        self.assertEqual([t for t, _ in rows], self.visible(second, width=88)[:len(rows)])
+
+    def test_exit_and_a_new_stop_in_one_command(self):
+        screen = self.live(["layout conv", "continue"])
+        # The first qemu removes the socket's path as it ends: the second
+        # listens at a path of its own.
+        socket = self.path("second.sock")
+        os.rename(self.start_target()[0], socket)
+        screen.type("define exit_and_attach", "continue", "target remote " + socket, "end",
+                    "exit_and_attach")
+        self.assertIn("exited normally", "\n".join(t for t, _ in screen.rows()))
+        title, rows = screen.window()
+        self.assertEqual(title, "conv")
+        self.assertFalse(any(mark for _, mark in rows))
+        self.assertEqual([t for t, _ in rows], self.visible(table("queues"))[:len(rows)])
+
+    def test_title_forms(self):
+        # The address as one line with single spaces; a long one is cut,
+        # and the word conv and the state stay, within the border.
+        long = "&otherTable" + " + 0" * 80
+        cases = [("&otherTable  +  0", [], "conv &otherTable + 0", ""),
+                 (long, ["set var $pc = &spin", "continue &"], "conv " + long, RUNNING[4:])]
+        screen = self.live(["layout conv"])
+        for address, commands, whole, state in cases:
+            with self.subTest(address=address[:20]):
+                screen.type("set conv-window-address " + address, *commands)
+                title = screen.window()[0]
+                border = next(t for t, _ in screen.rows() if t.startswith("+-conv"))
+                self.assertEqual(len(border), 100)
+                self.assertTrue(border.endswith("+"), border)
+                if len(whole) + len(state) < 97:
+                    self.assertEqual(title, whole + state)
+                    continue
+                self.assertTrue(title.endswith("..." + state), title)
+                self.assertTrue(whole.startswith(title[:-len("..." + state)]), title)
+                self.assertGreater(len(title), 80)
+
 
 class GuardTest(Case):
     """What the window refuses, and how long it waits."""
@@ -246,6 +344,25 @@ class GuardTest(Case):
                 self.assertLess(time.monotonic() - started, 20)
                 self.assertEqual(self.rows(screen)[0], shown(
                     f"conv: {program} took longer than 2 s; the window stopped it")[:98])
+
+    def test_may_call_functions_kept(self):
+        # Each refresh, whether it succeeds or fails, leaves the setting as
+        # the user set it.
+        cases = [("off", "", "total size = 1792"),
+                 ("on", "noSuchTable", 'conv: noSuchTable: No symbol "noSuchTable" in current '
+                  "context."),
+                 ("off", "noSuchTable", 'conv: noSuchTable: No symbol "noSuchTable" in current '
+                  "context.")]
+        screen = self.screen([file_command(driver.TARGET)])
+        for setting, address, first_row in cases:
+            with self.subTest(setting=setting, address=address):
+                screen.type("set may-call-functions " + setting, "layout conv",
+                            "set conv-window-address " + address, "layout src", "layout conv",
+                            "show may-call-functions")
+                self.assertEqual(self.rows(screen)[0], first_row)
+                shows = [t.strip() for t, _ in screen.rows() if t.startswith("Permission to call")]
+                self.assertEqual(shows[-1],
+                                 f"Permission to call functions in the program is {setting}.")
 
     def test_ctrl_c(self):
         started = self.path("started")

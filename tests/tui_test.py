@@ -34,6 +34,11 @@ def gone(pid):
         return True
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 class Screen:
     """GDB in tmux, at a fixed size, typed into and read from the screen
     cell by cell: each row is its text and, for each of its cells, whether
@@ -78,6 +83,22 @@ class Screen:
     def press(self, *keys):
         """Presses keys, as tmux's send-keys names them, and waits for nothing."""
         subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True, timeout=TIMEOUT)
+
+    def piped(self, log, act):
+        """What the terminal is sent, as bytes, while act() types into GDB
+        and GDB has run it."""
+        part = log + ".part"
+        subprocess.run(self.tmux + ["pipe-pane", "-o", f"cat > {shlex.quote(part)} && "
+                                    f"mv {shlex.quote(part)} {shlex.quote(log)}"],
+                       check=True, timeout=TIMEOUT)
+        act()
+        # The echo that type ends with, as GDB prints it: its command line
+        # ends in a backslash instead.
+        mark = f"{MARK}{self.marks}\r".encode()
+        self.wait(lambda rows: os.path.exists(part) and mark in read_bytes(part))
+        subprocess.run(self.tmux + ["pipe-pane"], check=True, timeout=TIMEOUT)
+        self.wait(lambda rows: os.path.exists(log))
+        return read_bytes(log)
 
     def resize(self, width, height):
         subprocess.run(self.tmux + ["resize-window", "-x", str(width), "-y", str(height)],
@@ -293,6 +314,53 @@ class DisplayTest(Case):
         if driver.HOST_CHARSET != "UTF-8":
             want[4:6] = [shown("漢" * 40)[:28], shown("e\u0301" * 40)[:28]]
         self.assertEqual(self.rows(screen)[:7], want)
+
+    def test_cell_widths(self):
+        # 30 columns inside the border: each case's line after as many
+        # Right keys, in UTF-8; elsewhere as GDB shows it, scrolled as far.
+        # A combining character with nothing before it is drawn on a space;
+        # the ruler below shows how far the window scrolled.
+        ruler = "0123456789" * 6
+        cases = [("\u0301abc", 0, 0, " \u0301abc"),
+                 ("漢" * 40, 60, 50, "漢" * 15),
+                 ("漢" * 40, 1, 1, " " + "漢" * 14),
+                 ("Ａ" * 40, 0, 0, "Ａ" * 15)]
+        for line, rights, left, want in cases:
+            with self.subTest(line=line[:3], rights=rights):
+                program = self.fake_conv(f"printf 'total size = 1792\\n{line}\\n{ruler}\\n'")
+                screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                                      "layout conv", "focus conv"], width=32)
+                screen.keys(*["Right"] * rights)
+                if driver.HOST_CHARSET != "UTF-8":
+                    left = min(rights, max(len(shown(line)), len(ruler)) - 30)
+                    want = shown(line)[left:left + 30]
+                self.assertEqual(self.rows(screen)[1:3], [want, ruler[left:left + 30]])
+
+    def test_wide_cells_fill_the_row(self):
+        # 80 columns of fullwidth letters in a row of 98, and nothing on
+        # the row below but the next line.
+        program = self.fake_conv("printf 'total size = 1792\\n%s\\nend\\n' " + "Ａ" * 40)
+        screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                              "layout conv"])
+        self.assertEqual(self.rows(screen)[1:4], [shown("Ａ" * 40)[:98], "end", ""])
+
+    def test_title_drawn_when_it_changes(self):
+        # A scroll draws the window's rows; a new title lays the window out
+        # again, which draws its border, whose bottom line is 98 dashes. A
+        # terminal library may scroll the rows with the border the first
+        # time, and draw that again once.
+        bottom = b"-" * 98
+        data = table("queues")
+        screen = self.screen([file_command(driver.TARGET), "layout conv", "focus conv"])
+        height = len(self.rows(screen))
+        sent = screen.piped(self.path("scrolled"), lambda: screen.keys(*["Down"] * 10))
+        self.assertEqual(self.rows(screen), self.visible(data, 10)[:height])
+        self.assertIn(self.visible(data, 10)[height - 1].strip().encode(), sent)
+        self.assertLessEqual(sent.count(bottom), 1)
+        sent = screen.piped(self.path("retitled"),
+                            lambda: screen.type("set conv-window-address &otherTable"))
+        self.assertEqual(screen.window()[0], "conv &otherTable")
+        self.assertGreaterEqual(sent.count(bottom), 1)
 
     def test_title_stays(self):
         screen = self.live()

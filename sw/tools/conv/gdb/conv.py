@@ -573,8 +573,12 @@ def shown_text(line):
             width = char_width(char)
             if width == 2:
                 cells += [char, ""]
-            elif width == 1 or not cells:
+            elif width == 1:
                 cells.append(char)
+            # A combining character that starts the line is drawn on a
+            # space, in a cell of its own, as a terminal would.
+            elif not cells:
+                cells.append(" " + char)
             else:
                 cells[-1] += char
     return cells

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""The build tree's manual names the build tree's own files, and no page
+in the source tree that a man reader opens holds a template's placeholders.
+
+usage: manual_test.py SOURCE_DIR PAGE PROGRAM_DIR
+PAGE is the build tree's manual; PROGRAM_DIR the folder of the conv built
+there, beside which the GDB extension lies.
+"""
+import os
+import re
+import sys
+import unittest
+
+SOURCE = PAGE = PROGRAM_DIR = None
+# What configure_file and manual.cmake replace, which a page must not show.
+TEMPLATE_LINE = re.compile(r"@[A-Za-z_]+@|^\.so ", re.MULTILINE)
+
+
+class ManualTest(unittest.TestCase):
+    def test_build_tree_paths(self):
+        with open(PAGE, encoding="utf-8") as f:
+            page = f.read()
+        extension = os.path.join(PROGRAM_DIR, "conv.py")
+        program = os.path.join(PROGRAM_DIR, "conv")
+        sample = os.path.join(SOURCE, "examples", "sample.dump")
+        for line in ("source " + extension, "(gdb) source " + extension,
+                     f"$ {program} {sample}"):
+            with self.subTest(line):
+                self.assertIn("\n" + line + "\n", page)
+        for path in (extension, program, sample):
+            with self.subTest(path):
+                self.assertTrue(os.path.isfile(path))
+        sourced = {line.split("source ", 1)[1] for line in page.splitlines()
+                   if line.startswith(("source ", "(gdb) source ", ".B source "))}
+        self.assertEqual(sourced, {extension})
+
+    def test_no_page_holds_placeholders(self):
+        pages = []
+        for folder, subfolders, files in os.walk(SOURCE):
+            subfolders[:] = [name for name in subfolders if not name.startswith(".")]
+            pages += [os.path.join(folder, name) for name in files
+                      if re.search(r"\.[1-9]$", name)]
+        for page in pages:
+            with self.subTest(page):
+                with open(page, encoding="utf-8") as f:
+                    self.assertIsNone(TEMPLATE_LINE.search(f.read()))
+
+
+def main(argv):
+    global SOURCE, PAGE, PROGRAM_DIR
+    if len(argv) != 4:
+        sys.exit(__doc__)
+    SOURCE, PAGE, PROGRAM_DIR = (os.path.abspath(arg) for arg in argv[1:])
+    unittest.main(argv=argv[:1], verbosity=2)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
