@@ -112,6 +112,7 @@ path may be quoted as for the file command."""
         # unable to hand over for them to compare.
         for window in WINDOWS:
             window.stale = True
+        FACTS.clear()
         return ""
 
     def get_show_string(self, svalue):
@@ -1052,18 +1053,38 @@ def printer_failure(error):
 def table_index(address):
     """The record's index where it lies in the table at __zepQueues, or
     None."""
-    if address is None:
+    table = program_facts()["table"]
+    if address is None or table is None:
         return None
-    try:
-        symbol = gdb.lookup_global_symbol(TABLE_SYMBOL) or gdb.lookup_static_symbol(TABLE_SYMBOL)
-        if symbol is None:
-            return None
-        offset = address - int(symbol.value().address)
-    except gdb.error:
-        return None
+    offset = address - table
     if 0 <= offset < TABLE_SIZE and offset % RECORD_SIZE == 0:
         return offset // RECORD_SIZE
     return None
+
+
+def program_facts():
+    """The table's address and ZEPThread's type, where the program has
+    them, and the target's byte order, learnt once for each set of the
+    program's files and endian setting: a print of the table asks for them
+    once for each record."""
+    space = gdb.current_progspace()
+    files = (space, tuple(objfile.filename for objfile in space.objfiles()),
+             gdb.parameter("endian"))
+    if FACTS.get("files") != files:
+        FACTS.clear()
+        order = "little" if "little endian" in gdb.execute("show endian", to_string=True) \
+            else "big"
+        FACTS.update(files=files, table=table_symbol_address(), thread=thread_type(),
+                     order=order)
+    return FACTS
+
+
+def table_symbol_address():
+    try:
+        symbol = gdb.lookup_global_symbol(TABLE_SYMBOL) or gdb.lookup_static_symbol(TABLE_SYMBOL)
+        return None if symbol is None else int(symbol.value().address)
+    except gdb.error:
+        return None
 
 
 def thread_type():
@@ -1074,18 +1095,35 @@ def thread_type():
     return None
 
 
+def printer_names():
+    """conv's process names, as conv-queue learns them, for the program
+    that conv-program names, asked for once until it is set again."""
+    if "names" not in FACTS:
+        program_facts()
+        FACTS["names"] = process_names(PROGRAM.program())
+    return FACTS["names"]
+
+
+# What program_facts learnt, and for which files; setting conv-program
+# clears it too.
+FACTS = {}
+
+
 class QueueSummary:
     """A ZEPMessageQueue's summary alone: a record not in use has no
     children, so that a front end offers nothing to expand."""
 
     def __init__(self, value):
         self.value = value
+        self.words = None
 
     def fields(self):
-        fields = record_words(self.value, FIELD_NAMES)
-        for name in ("count", "rptr", "size"):
-            fields[name] = signed(fields[name])
-        return fields
+        if self.words is None:
+            fields = record_words(self.value, FIELD_NAMES)
+            for name in ("count", "rptr", "size"):
+                fields[name] = signed(fields[name])
+            self.words = fields
+        return self.words
 
     def address(self):
         return None if self.value.address is None else int(self.value.address)
@@ -1094,7 +1132,7 @@ class QueueSummary:
         try:
             fields = self.fields()
             index = table_index(self.address())
-            names = process_names(PROGRAM.program())
+            names = printer_names()
         except (gdb.error, gdb.GdbError) as error:
             return printer_failure(error)
         queue = "Queue" if index is None else f"Queue: {index}"
@@ -1132,15 +1170,14 @@ class QueuePrinter(QueueSummary):
         fields = self.fields()
         if fields["size"] == 0:
             return []
-        names = process_names(PROGRAM.program())
+        names = printer_names()
         address = self.address()
         found = []
         for at, head in enumerate(("emptyQ", "fullQ")):
             where = None if address is None else address + 4 * at
             found += waiting_children(head, fields[head], where, names)
-        order = byte_order()
-        found += message_children(fields, order)
-        return found + [(name, field_word(self.value[name], order)) for name in FIELD_NAMES]
+        found += message_children(fields)
+        return found + field_words(self.value)
 
 
 def waiting_children(head, first, where, names):
@@ -1150,7 +1187,7 @@ def waiting_children(head, first, where, names):
     if first == 0:
         return []
     threads, end = walk(first)
-    kind = thread_type()
+    kind = program_facts()["thread"]
     found = []
     for k, (thread, fields) in enumerate(threads):
         name = f"{head}[{k}]"
@@ -1166,13 +1203,15 @@ def waiting_children(head, first, where, names):
     return found
 
 
-def message_children(fields, order):
-    """The pending messages, the oldest first, each named by its slot; or a
-    child that says why none is read, or where they are cut short."""
+def message_children(fields):
+    """The pending messages, the oldest first, each named by its slot and
+    shown from its place in the buffer; or a child that says why none is
+    read, or where they are cut short."""
     found, why = pending(fields, MESSAGE_CHILDREN)
     if why:
         return [("messages", host_text(why))]
-    children = [(f"buffer[{slot}]", word_value(word, True, order)) for slot, word in found]
+    buffer = gdb.Value(fields["buffer"]).cast(word_type(True).pointer())
+    children = [(f"buffer[{slot}]", (buffer + slot).dereference()) for slot, _ in found]
     if fields["count"] > len(found):
         children.append(("messages", f"the first {len(found)} of {fields['count']} shown"))
     return children
@@ -1187,7 +1226,7 @@ class ThreadPrinter:
     def to_string(self):
         try:
             fields = record_words(self.value, ("pid", "priority", "state"))
-            return thread_summary(fields, process_names(PROGRAM.program()))
+            return thread_summary(fields, printer_names())
         except (gdb.error, gdb.GdbError) as error:
             return printer_failure(error)
 
@@ -1209,22 +1248,15 @@ def word_type(is_signed):
     return gdb.selected_inferior().architecture().integer_type(32, is_signed).array(0)
 
 
-def word_value(word, is_signed, order):
-    """word as a value of word_type, in the target's byte order, order."""
-    return gdb.Value((word & 0xFFFFFFFF).to_bytes(4, order), word_type(is_signed))
-
-
-def field_word(field, order):
-    """A record's field as a word, where it lies in the target's memory, so
-    that it can be set there too."""
-    is_signed = field.type.strip_typedefs().is_signed
-    if field.address is None:
-        return word_value(int(field), is_signed, order)
-    return field.address.cast(word_type(is_signed).pointer()).dereference()
-
-
-def byte_order():
-    return "little" if "little endian" in gdb.execute("show endian", to_string=True) else "big"
+def field_words(record):
+    """A record's fields as words, in the target's byte order."""
+    order = program_facts()["order"]
+    found = []
+    for name in FIELD_NAMES:
+        field = record[name]
+        data = (int(field) & 0xFFFFFFFF).to_bytes(4, order)
+        found.append((name, gdb.Value(data, word_type(field.type.strip_typedefs().is_signed))))
+    return found
 
 
 def is_word(value):
@@ -1252,11 +1284,16 @@ class Printers(gdb.printing.PrettyPrinter):
                     ("word", WordPrinter)]
         super().__init__(PRINTERS, [gdb.printing.SubPrettyPrinter(n) for n, _ in printers])
         self.classes = dict(printers)
+        self.named = {p.name: p for p in self.subprinters}
 
     def __call__(self, value):
-        if is_word(value):
-            return self.printer("word", value)
-        kind = value.type.unqualified()
+        kind = value.type
+        code = kind.code
+        if code == gdb.TYPE_CODE_ARRAY:
+            return self.printer("word", value) if is_word(value) else None
+        if code not in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_TYPEDEF):
+            return None
+        kind = kind.unqualified()
         named = kind.strip_typedefs().tag or kind.name
         if named == "ZEPMessageQueue" and unused(value):
             return self.printer(named, value, QueueSummary)
@@ -1265,7 +1302,7 @@ class Printers(gdb.printing.PrettyPrinter):
         return None
 
     def printer(self, name, value, kind=None):
-        if any(p.name == name and p.enabled for p in self.subprinters):
+        if self.named[name].enabled:
             return (kind or self.classes[name])(value)
         return None
 
