@@ -26,7 +26,8 @@ The printers' rows time print of the whole table next to print/r and x;
 the DAP rows, on GDB 14 and later, a watch of the record of 8 threads and
 16 messages with its children next to conv-queue in the REPL, both asked
 through GDB's DAP server by the DAP client that the tests' npm ci installs
-in BUILD. Each goal is a ratio of two rows.
+in BUILD, installed there first where it is not. Each goal is a ratio of
+two rows.
 --quick takes few runs, to check that the script works.
 
 A measurement is a function of BUILD and the number of runs that returns
@@ -278,9 +279,9 @@ def dap_cost(build, runs):
     in the REPL: the rows "dap: ...". GDB 13 has no DAP server."""
     if int(gdb_version().split(".")[0]) < 14:
         return {}
-    modules = os.path.join(build, "tests", "dap", "node_modules")
-    if shutil.which("node") is None or not os.path.isdir(modules):
-        fail(f"needs node, and the DAP client that the tests' npm ci installs in {modules}")
+    modules = os.path.join(dap_folder(build), "node_modules")
+    if shutil.which("node") is None:
+        fail("needs node")
     steps = [{"evaluate": f"waitArea.table[{QUEUE_OF_8_THREADS}]", "context": "watch",
               "expand": {}},
              {"evaluate": f"conv-queue {QUEUE_OF_8_THREADS} {WAIT_AREA:#x}", "context": "repl"}]
@@ -316,6 +317,28 @@ def dap_cost(build, runs):
         fail(f"the watch shows {threads} threads and {messages} messages, not 8 and 16")
     variables, queue = answer["results"][-1]["ms"]
     return {"dap: variables": variables, "dap: conv-queue": queue}
+
+
+def dap_folder(build):
+    return os.path.join(build, "tests", "dap")
+
+
+def install_dap_client(build):
+    """The DAP tests' client in BUILD, as their npm ci installs it, here,
+    where npm reaches its registry, for the Debian systems too."""
+    folder = dap_folder(build)
+    if os.path.isdir(os.path.join(folder, "node_modules")):
+        return
+    if shutil.which("npm") is None:
+        fail("needs npm, which installs the DAP tests' client")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("package.json", "package-lock.json"):
+        shutil.copy(os.path.join(TOP, "tests", "dap", name), folder)
+    proc = subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=folder,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=TIMEOUT, check=False)
+    if proc.returncode != 0:
+        fail("npm ci: " + (proc.stderr.strip().splitlines() or ["failed"])[-1])
 
 
 MEASUREMENTS = [command_cost, queue_command_cost, printer_cost, dap_cost, window_cost]
@@ -418,6 +441,7 @@ def main(argv):
     for tool in ("gdb-multiarch", "qemu-armeb", "tmux"):
         if shutil.which(tool) is None:
             fail("needs " + tool)
+    install_dap_client(build)
     systems = [("this machine", measure_here(build, runs))]
     scratch = None
     try:

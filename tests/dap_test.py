@@ -7,11 +7,14 @@ which tests/mkwaits.py describes, show their summaries and children, as
 the fixture gives them, in the watch and hover views and in the variables
 view down to a thread's fields; conv and conv-queue answer in the REPL.
 
-usage: dap_test.py --modules FOLDER, then the arguments of gdb_test.py.
+usage: dap_test.py (--modules FOLDER | --no-client), then the arguments of
+gdb_test.py.
 
 FOLDER is the node_modules folder that npm ci filled from tests/dap's
-lockfile. Without node or that client the tests are skipped (exit 77), but
-fail under CI=true; GDB 13 has no DAP server, and skips them always.
+lockfile, or npm where the build found no npm; --no-client says that the
+build installs no client. Without node or that client the tests are
+skipped (exit 77), but fail under CI=true; GDB 13 has no DAP server, and a
+build without a client has no client: they skip the tests always.
 """
 import json
 import os
@@ -160,6 +163,8 @@ class DapTest(Case):
 def dap_missing(given):
     """Why the DAP tests cannot run here, and whether that is a fault under
     CI, or None."""
+    if given is None:
+        return "this build installs no DAP client (CONV_DAP_CLIENT=OFF)", False
     gdb = shutil.which("gdb-multiarch")
     if gdb is not None:
         proc = subprocess.run([gdb, "-batch", "-nx", "-ex", "python print(gdb.VERSION)"],
@@ -170,7 +175,7 @@ def dap_missing(given):
             return f"GDB {version} has no DAP server; GDB 14 and later have", False
     if shutil.which("node") is None:
         return "needs node (Debian's nodejs)", True
-    if shutil.which("npm") is None:
+    if given == "npm":
         return "needs npm, which installs the DAP client", True
     if not os.path.isdir(os.path.join(given, "@vscode", "debugadapter-testsupport")):
         return f"needs the DAP client that npm ci installs in {given}", True
@@ -178,17 +183,22 @@ def dap_missing(given):
 
 
 def main(argv):
+    """Takes --modules FOLDER, or --no-client, off the arguments of
+    gdb_test.py."""
     global MODULES
-    if "--modules" not in argv[:-2]:
+    if "--no-client" in argv[:-2]:
+        at, width = argv.index("--no-client"), 1
+    elif "--modules" in argv[:-3]:
+        at, width = argv.index("--modules"), 2
+        MODULES = argv[at + 1]
+    else:
         sys.exit(__doc__)
-    at = argv.index("--modules")
-    MODULES = argv[at + 1]
     missing = dap_missing(MODULES)
     if missing:
         reason, fault = missing
         print("skipped: " + reason)
         sys.exit(1 if fault and os.environ.get("CI") == "true" else SKIPPED)
-    gdb_test.main(argv[:at] + argv[at + 2:])
+    gdb_test.main(argv[:at] + argv[at + width:])
 
 
 if __name__ == "__main__":
