@@ -1064,19 +1064,18 @@ def table_index(address):
 
 def program_facts():
     """The table's address and ZEPThread's type, where the program has
-    them, and the target's byte order, learnt once for each set of the
-    program's files and endian setting: a print of the table asks for them
-    once for each record."""
-    space = gdb.current_progspace()
-    files = (space, tuple(objfile.filename for objfile in space.objfiles()),
-             gdb.parameter("endian"))
-    if FACTS.get("files") != files:
-        FACTS.clear()
+    them, and the target's byte order, learnt once until the next prompt,
+    stop or new program file: a print of the table asks for them once for
+    each record."""
+    if not FACTS:
         order = "little" if "little endian" in gdb.execute("show endian", to_string=True) \
             else "big"
-        FACTS.update(files=files, table=table_symbol_address(), thread=thread_type(),
-                     order=order)
+        FACTS.update(table=table_symbol_address(), thread=thread_type(), order=order)
     return FACTS
+
+
+def forget_facts(*_):
+    FACTS.clear()
 
 
 def table_symbol_address():
@@ -1098,15 +1097,16 @@ def thread_type():
 def printer_names():
     """conv's process names, as conv-queue learns them, for the program
     that conv-program names, asked for once until it is set again."""
-    if "names" not in FACTS:
-        program_facts()
-        FACTS["names"] = process_names(PROGRAM.program())
-    return FACTS["names"]
+    facts = program_facts()
+    if "names" not in facts:
+        facts["names"] = process_names(PROGRAM.program())
+    return facts["names"]
 
 
-# What program_facts learnt, and for which files; setting conv-program
-# clears it too.
+# What program_facts and printer_names learnt, which these events clear,
+# as does setting conv-program.
 FACTS = {}
+FACT_EVENTS = ("before_prompt", "stop", "new_objfile", "clear_objfiles")
 
 
 class QueueSummary:
@@ -1318,8 +1318,14 @@ def unused(value):
 
 def register_printers():
     """The collection conv, for every program, in place of the one of an
-    earlier load."""
+    earlier load, and what clears its facts, once."""
     gdb.printing.register_pretty_printer(None, Printers(), replace=True)
+    for name, handler in globals().get("FACT_HANDLERS", ()):
+        getattr(gdb.events, name).disconnect(handler)
+    handlers = [(name, forget_facts) for name in FACT_EVENTS]
+    for name, handler in handlers:
+        getattr(gdb.events, name).connect(handler)
+    return handlers
 
 
 # The windows open, kept when the extension is sourced again.
@@ -1338,4 +1344,4 @@ ConvCommand(PROGRAM)
 CONNECTED = connect_handlers()
 register_window()
 ConvQueueCommand(PROGRAM)
-register_printers()
+FACT_HANDLERS = register_printers()
