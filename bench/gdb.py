@@ -42,9 +42,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(TOP, "tests"))
+sys.dont_write_bytecode = True
+# The target's start and the screen reader of the GDB tests.
+import gdb_harness  # noqa: E402
 EXTENSION = os.path.join(TOP, "sw", "tools", "conv", "gdb", "conv.py")
 SUITES = ("trixie", "sid")
 MARK = "@@bench@@"
@@ -74,15 +77,10 @@ def fail(message):
 
 def start_target(target, folder):
     """qemu-armeb running target, waiting for GDB on a socket in folder."""
-    socket = os.path.join(folder, "gdb.sock")
-    qemu = subprocess.Popen(["qemu-armeb", "-g", socket, target], stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 30
-    while not os.path.exists(socket):
-        if qemu.poll() is not None or time.monotonic() > deadline:
-            qemu.kill()
-            fail("qemu-armeb did not listen")
-        time.sleep(0.02)
+    try:
+        socket, qemu = gdb_harness.start_target(target, folder)
+    except AssertionError as error:
+        fail(str(error))
     return qemu, socket
 
 
@@ -190,21 +188,18 @@ class TuiSession:
         self.argv = ["gdb-multiarch", "-nx", "-q"]
         for command in prologue + commands:
             self.argv += ["-ex", command.replace("{changes}", changes)]
-        self.tmux = ["tmux", "-L", os.path.basename(folder), "-f", os.devnull]
-        self.marks = 0
 
     def __enter__(self):
-        subprocess.run(self.tmux + ["new-session", "-d", "-x", "100", "-y", "60",
-                                    shlex.join(self.argv)], check=True, timeout=TIMEOUT,
-                       env=TMUX_ENVIRONMENT)
-        self.type_and_wait(["echo ready\\n"])
-        pane = subprocess.run(self.tmux + ["display-message", "-p", "#{pane_pid}"],
-                              capture_output=True, text=True, check=True, timeout=TIMEOUT)
-        self.gdb = gdb_process(int(pane.stdout))
+        try:
+            self.screen = gdb_harness.Screen(self.argv, 100, 60, env=TMUX_ENVIRONMENT)
+            self.screen.type()
+        except AssertionError as error:
+            fail("GDB in tmux did not start: " + str(error))
+        self.gdb = gdb_process(int(self.screen.query("#{pane_pid}")))
         return self
 
     def __exit__(self, *_):
-        subprocess.run(self.tmux + ["kill-server"], capture_output=True, timeout=TIMEOUT)
+        self.screen.close()
         self.qemu.kill()
         self.qemu.wait(timeout=TIMEOUT)
 
@@ -219,19 +214,10 @@ class TuiSession:
         """Types the commands, and a mark that GDB echoes, and waits for the
         mark. Commands typed ahead would share one prompt, where the window
         reads the table once for them all."""
-        self.marks += 1
-        mark = f"{MARK}{self.marks}"
-        for command in commands + [f"echo {mark}\\n"]:
-            subprocess.run(self.tmux + ["send-keys", "-l", command], check=True, timeout=TIMEOUT)
-            subprocess.run(self.tmux + ["send-keys", "Enter"], check=True, timeout=TIMEOUT)
-        deadline = time.monotonic() + TIMEOUT
-        while mark not in [line.strip() for line in self.screen().split("\n")]:
-            if time.monotonic() > deadline:
-                fail("GDB in tmux did not finish its commands")
-
-    def screen(self):
-        return subprocess.run(self.tmux + ["capture-pane", "-p"], capture_output=True,
-                              text=True, check=True, timeout=TIMEOUT).stdout
+        try:
+            self.screen.type(*commands)
+        except AssertionError:
+            fail("GDB in tmux did not finish its commands")
 
 
 def gdb_process(pane):
@@ -258,9 +244,10 @@ def window_cost(build, runs):
                     session.type_and_wait(["stepi"])
                 figures[f"stop: {name}"] = 1000 * (session.cpu_seconds() - cpu) / runs
     figures["stop: conv - src"] = figures["stop: layout conv"] - figures["stop: layout src"]
-    floor = timed(build, {"read": "python target_bytes(symbol_address(), TABLE_SIZE)",
-                          "conv": "python run_conv(PROGRAM.program(), TABLE)"}, runs,
-                  setup=["python TABLE = read_table(symbol_address())"])
+    floor = timed(build, {"read": "python target.read_table(target.symbol_address())",
+                          "conv": "python running.report(settings.program(), TABLE)"}, runs,
+                  setup=["python from conv_gdb import running, settings, target",
+                         "python TABLE = target.read_table(target.symbol_address())"])
     figures.update({f"refresh: {label}": ms for label, ms in floor.items()})
     return figures
 

@@ -2,20 +2,22 @@
 # Checks the APT repository as a user meets it, in a clean system of one
 # Debian release made by debootstrap: the README's lines add the repository
 # and install conv, which runs, and whose GDB command loads in GDB without a
-# word; the README's debug line brings conv-dbgsym, from which GDB reads
-# /usr/bin/conv's symbols; the next release published at the same address
-# comes with the README's upgrade; and apt refuses the repository once
-# another key has signed it.
+# word; its commands conv and conv-queue run on the GDB tests' target
+# program, leaving no bytecode; the README's debug line brings conv-dbgsym,
+# from which GDB reads /usr/bin/conv's symbols; the next release published
+# at the same address comes with the README's upgrade; and apt refuses the
+# repository once another key has signed it.
 # Needs root, for debootstrap and chroot; run it from CI.
 #
-# usage: tests/apt_repository_test.sh SUITE MIRROR URL SITE RELEASE NEXT WORK
+# usage: tests/apt_repository_test.sh SUITE MIRROR URL SITE RELEASE NEXT WORK BUILD
 # SUITE is the Debian release (bookworm, trixie); URL serves the folder
 # SITE, where SITE/conv/apt is the repository that the README names as
 # https://HOST/conv/apt; RELEASE and NEXT are two releases' apt folders,
 # NEXT of a later version; WORK is a new folder for the chroot and the
-# other key.
+# other key; BUILD is a native build that holds the GDB tests' target
+# program.
 set -euo pipefail
-suite=$1 mirror=$2 url=$3 site=$4 release=$5 next=$6 work=$7
+suite=$1 mirror=$2 url=$3 site=$4 release=$5 next=$6 work=$7 build=$8
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=$work/root
 
@@ -72,6 +74,24 @@ sources=$(in_root gdb -batch -ex "info sources" /usr/bin/conv 2>&1 || true)
 grep -q "^No symbol table is loaded" <<<"$sources" ||
     fail "GDB finds symbols of /usr/bin/conv before conv-dbgsym is installed: $sources"
 ok "GDB loads the conv command, saying nothing"
+
+# The commands on the target's image, in the GDB that reads big-endian ARM:
+# conv reports the table as conv reports a dump of it, and conv-queue shows
+# queue 3 of the wait area (tests/mkwaits.py) with its 8 threads and 16
+# messages.
+logged gdb-multiarch in_root apt install gdb-multiarch || fail "apt install gdb-multiarch failed"
+cp "$build/tests/target/target.elf" "$root/tmp/target.elf"
+python3 "$top/tests/mkdump.py" "$top/tests/target/queues.txt" "$root/tmp/queues.dump"
+in_root gdb-multiarch -batch -ex conv /tmp/target.elf 2>"$work/gdb.err" |
+    cmp - <(in_root conv /tmp/queues.dump) || fail "GDB's conv prints another report"
+[ ! -s "$work/gdb.err" ] || fail "GDB's conv says: $(cat "$work/gdb.err")"
+queue=$(in_root gdb-multiarch -batch -ex "conv-queue 3 0xa0000000" /tmp/target.elf 2>"$work/gdb.err")
+[ ! -s "$work/gdb.err" ] || fail "GDB's conv-queue says: $(cat "$work/gdb.err")"
+[ "${queue:0:9}" = "Queue: 3 " ] && [ "$(grep -c ' pid: ' <<<"$queue")" = 8 ] &&
+    [ "$(grep -c '^    buffer\[' <<<"$queue")" = 16 ] || fail "conv-queue 3 shows: $queue"
+[ -z "$(find "$root/usr/share/conv" -name __pycache__)" ] ||
+    fail "GDB, run as root, left bytecode in /usr/share/conv"
+ok "GDB's conv and conv-queue run from the package"
 
 logged debug in_root bash -e -c "$debug_lines" || fail "the README's debug lines failed"
 [ "$(taken_from conv-dbgsym)" = "$suite-debug/main" ] ||

@@ -3,6 +3,7 @@
 standard output, its standard error and its exit status are what is checked.
 
 usage: conv_test.py [--argc0 HELPER] [--windows] [TEST...] -- [EMULATOR...] CONV
+       conv_test.py --list-groups
 
 Everything after -- is the command that starts conv: an emulator and its
 arguments, if any, then the executable. --windows says conv is a Windows
@@ -16,6 +17,7 @@ import sys
 import tempfile
 import unittest
 
+import groups
 from mkdump import parse, record
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -323,6 +325,7 @@ class OutputTest(Case):
 
 def main(argv):
     global CONV, ARGC0, WINDOWS
+    groups.list_if_asked(argv)
     if "--" not in argv or argv.index("--") == len(argv) - 1:
         sys.exit(__doc__)
     split = argv.index("--")

@@ -8,7 +8,7 @@ the fixture gives them, in the watch and hover views and in the variables
 view down to a thread's fields; conv and conv-queue answer in the REPL.
 
 usage: dap_test.py (--modules FOLDER | --no-client), then the arguments of
-gdb_test.py.
+harness.py.
 
 FOLDER is the node_modules folder that npm ci filled from tests/dap's
 lockfile, or npm where the build found no npm; --no-client says that the
@@ -25,10 +25,10 @@ import stat
 import subprocess
 import sys
 
-import gdb_test
-from gdb_test import Case, SKIPPED, TIMEOUT, table
+import gdb_harness as harness
+import groups
+from gdb_harness import Case, SKIPPED, TIMEOUT, table
 from mkwaits import BASE, Layout
-import printer_test
 from printer_test import RECORDS, expected_children, raw_children, summary
 import queue_test
 from queue_test import WAITS
@@ -69,7 +69,7 @@ class DapTest(Case):
 
     def setUp(self):
         super().setUp()
-        self.ascii = gdb_test.ascii_folder()
+        self.ascii = harness.ascii_folder()
         self.addCleanup(shutil.rmtree, self.ascii)
 
     def dap(self, steps):
@@ -77,15 +77,15 @@ class DapTest(Case):
         program stopped at ready(); see tests/dap/client.js."""
         socket, _ = self.start_target()
         runtime = self.path("gdb for dap")
-        options = ["-nx", "-q", "-iex", "set osabi none", "-iex", "source " + gdb_test.EXTENSION,
-                   "-iex", "set conv-program " + gdb_test.CONV, "-i=dap"]
+        options = ["-nx", "-q", "-iex", "set osabi none", "-iex", "source " + harness.EXTENSION,
+                   "-iex", "set conv-program " + harness.CONV, "-i=dap"]
         with open(runtime, "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nexec {shlex.quote(gdb_test.GDB)} {shlex.join(options)}\n")
+            f.write(f"#!/bin/sh\nexec {shlex.quote(harness.GDB)} {shlex.join(options)}\n")
         os.chmod(runtime, stat.S_IRWXU)
         plan = self.path("plan.json")
         with open(plan, "w", encoding="utf-8") as f:
             json.dump({"modules": MODULES, "runtime": runtime, "executable": "",
-                       "attach": {"program": gdb_test.TARGET, "target": socket},
+                       "attach": {"program": harness.TARGET, "target": socket},
                        "function": "ready", "steps": steps}, f)
         proc = subprocess.run(["node", CLIENT, plan], stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=TIMEOUT,
@@ -115,7 +115,7 @@ class DapTest(Case):
         self.assertEqual(results[0]["result"], summary(WAITS, 3))
         self.assertEqual(results[1]["result"], "pid: 5 (lq1) priority: 10 state: 1")
         self.assertTrue(results[1]["expandable"])
-        data = table("queues", gdb_test.LIVE_WRITES)
+        data = table("queues", harness.LIVE_WRITES)
         values = [c["value"] for c in results[2]["children"]]
         self.assertEqual(values, [summary(data, i, indexed=True) for i in range(64)])
 
@@ -184,8 +184,9 @@ def dap_missing(given):
 
 def main(argv):
     """Takes --modules FOLDER, or --no-client, off the arguments of
-    gdb_test.py."""
+    harness.py."""
     global MODULES
+    groups.list_if_asked(argv)
     if "--no-client" in argv[:-2]:
         at, width = argv.index("--no-client"), 1
     elif "--modules" in argv[:-3]:
@@ -198,7 +199,7 @@ def main(argv):
         reason, fault = missing
         print("skipped: " + reason)
         sys.exit(1 if fault and os.environ.get("CI") == "true" else SKIPPED)
-    gdb_test.main(argv[:at] + argv[at + width:])
+    harness.main(argv[:at] + argv[at + width:])
 
 
 if __name__ == "__main__":

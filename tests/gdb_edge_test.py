@@ -5,15 +5,15 @@ language; the language set back after a conv that failed; a 64-bit target;
 a conv slower than the window would wait for; a conv that prints only blank
 lines, or ends its lines with CR LF.
 
-usage: gdb_edge_test.py, with the options of gdb_test.py.
+usage: gdb_edge_test.py, with the options of gdb_harness.py.
 """
 import os
 import shlex
 import shutil
 import sys
 
-import gdb_test as driver
-from gdb_test import LITTLE_ENDIAN, Case, file_command, table
+import gdb_harness as driver
+from gdb_harness import LITTLE_ENDIAN, Case, file_command, table
 
 
 class EdgeTest(Case):
@@ -62,6 +62,26 @@ class EdgeTest(Case):
                     self.assertEqual(outputs, [""])
                     self.assertEqual(errors, [driver.shown(
                         f"conv: {program} printed no report (exit status 0)")])
+
+    def test_bytes_that_are_no_text(self):
+        # A NUL and a byte that is not UTF-8, in a report and in a failure:
+        # each shows as \xNN, in the report or in the command's one line.
+        report = "printf 'total size = 1792\\nQueue: 3 owner: 3 (a\\000b\\377)\\n'"
+        failing = "printf 'bad\\000dump\\377\\n' >&2; exit 1"
+        block = "Queue: 3 owner: 3 (a\\x00b\\xff)\n"
+        cases = [("report", report, "conv", "total size = 1792\n" + block),
+                 ("report", report, "conv-queue 3", block),
+                 ("failure", failing, "conv", None), ("failure", failing, "conv-queue 3", None)]
+        for name, script, command, output in cases:
+            with self.subTest(name, command=command):
+                program = self.fake_conv(script)
+                outputs, errors = self.image(["set conv-program " + program, "!" + command])
+                if output:
+                    self.assertEqual((outputs, errors), ([output], []))
+                else:
+                    self.assertEqual(outputs, [""])
+                    self.assertEqual(errors, [driver.shown(
+                        f"conv: {program} failed (exit status 1): bad\\x00dump\\xff")])
 
 
 if __name__ == "__main__":

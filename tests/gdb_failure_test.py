@@ -2,21 +2,20 @@
 """The GDB command conv's failures, each its one line that starts with
 "conv:": a missing table, an address that is no address or lies past the
 target's, memory that cannot be read, a little-endian target, and a conv
-program that cannot start or fails. Run as tests/gdb_test.py is, with the
-same arguments.
+program that cannot start or fails. Run with the options of gdb_harness.py.
 """
 import os
 import re
 import sys
 
-import gdb_test
-from gdb_test import LITTLE_ENDIAN, Case, file_command, shown, table, unreadable
+import gdb_harness as harness
+from gdb_harness import LITTLE_ENDIAN, Case, file_command, shown, table, unreadable
 
 
 class FailureTest(Case):
     def test_no_table_symbol(self):
         usage = "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]"
-        for name, commands in [("no file", []), ("no such symbol", [file_command(gdb_test.NOSYM)])]:
+        for name, commands in [("no file", []), ("no such symbol", [file_command(harness.NOSYM)])]:
             with self.subTest(name):
                 outputs, errors = self.gdb(commands + ["!conv"])
                 self.assertEqual((outputs, errors), ([""], [usage]))
@@ -76,7 +75,7 @@ class FailureTest(Case):
         self.assertEqual(errors, [unreadable(0x10), unreadable(last, end)])
 
     def test_little_endian_target(self):
-        outputs, errors = self.gdb([file_command(gdb_test.NATIVE), "!conv 0x1000"])
+        outputs, errors = self.gdb([file_command(harness.NATIVE), "!conv 0x1000"])
         self.assertEqual((outputs, errors), ([""], [LITTLE_ENDIAN]))
 
     def test_tool_that_cannot_start(self):
@@ -143,4 +142,4 @@ class FailureTest(Case):
 
 
 if __name__ == "__main__":
-    gdb_test.main(sys.argv)
+    harness.main(sys.argv)

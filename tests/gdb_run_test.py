@@ -4,7 +4,7 @@ Ctrl-C, and after the window's time limit, whatever signals conv or a
 child of it ignores. Driven in tmux as tui_test.py does; each conv is a
 script that writes the number of the process that should be stopped.
 
-usage: gdb_run_test.py, with the options of gdb_test.py; without tmux the
+usage: gdb_run_test.py, with the options of gdb_harness.py; without tmux the
 tests are skipped (exit 77), but fail under CI=true.
 """
 import os
@@ -13,10 +13,10 @@ import signal
 import sys
 import time
 
-import gdb_test as driver
+import gdb_harness as driver
 import tui_test
-from gdb_test import TIMEOUT, file_command, shown
-from tui_test import Case, gone
+from gdb_harness import TIMEOUT, file_command, gone, shown
+from tui_test import Case
 
 # Far longer than any bound of these tests: a conv that is not stopped is
 # still there when they look.

@@ -2,14 +2,14 @@
 """Which conv program the GDB command runs, and the extension loaded from
 the folders that it is installed in: conv-program set, as typed and kept
 when the extension is sourced again, or else the conv beside the extension
-or on PATH. Run as tests/gdb_test.py is, with the same arguments.
+or on PATH. Run with the options of gdb_harness.py.
 """
 import os
 import shutil
 import sys
 
-import gdb_test
-from gdb_test import Case, file_command, shown, sources_non_ascii_paths, table
+import gdb_harness as harness
+from gdb_harness import Case, file_command, shown, sources_non_ascii_paths, table
 
 
 class SettingTest(Case):
@@ -26,9 +26,9 @@ class SettingTest(Case):
         os.mkdir(os.path.dirname(loader))
         for name, extension, program in layouts:
             extension, program = self.script_path(extension), self.script_path(program)
-            for path, source in [(extension, gdb_test.EXTENSION), (program, gdb_test.CONV)]:
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                shutil.copy(source, path)
+            harness.copy_extension(harness.EXTENSION, os.path.dirname(extension))
+            os.makedirs(os.path.dirname(program), exist_ok=True)
+            shutil.copy(harness.CONV, program)
             with open(loader, "w", encoding="utf-8") as f:
                 f.write(f"import gdb\ngdb.execute({'source ' + extension!r})\n")
             for source in (extension, loader):
@@ -40,17 +40,16 @@ class SettingTest(Case):
         # to the one on PATH.
         folder = self.path("bin")
         os.mkdir(folder)
-        os.symlink(gdb_test.CONV, os.path.join(folder, "conv"))
+        os.symlink(harness.CONV, os.path.join(folder, "conv"))
         for name in ("not executable", "a folder"):
             with self.subTest(name):
                 extension = self.script_path(f"{name}/share/conv/gdb/conv.py")
-                os.makedirs(os.path.dirname(extension))
-                shutil.copy(gdb_test.EXTENSION, extension)
+                harness.copy_extension(harness.EXTENSION, os.path.dirname(extension))
                 beside = os.path.join(os.path.dirname(extension), "conv")
                 if name == "a folder":
                     os.mkdir(beside)
                 else:
-                    shutil.copy(gdb_test.CONV, beside)
+                    shutil.copy(harness.CONV, beside)
                     os.chmod(beside, 0o644)
                 self.assert_runs(f"{folder}/conv", env=dict(os.environ, PATH=folder),
                                  extension=extension)
@@ -59,13 +58,13 @@ class SettingTest(Case):
         folder = self.path("bin")
         os.mkdir(folder)
         program = os.path.join(folder, "conv")
-        os.symlink(gdb_test.CONV, program)
+        os.symlink(harness.CONV, program)
         for path, program, want in [(folder, program, self.report(table("queues"))),
                                     (self.path("empty"), "conv", "")]:
             with self.subTest(PATH=path):
                 outputs, errors = self.image(["!show conv-program", "!conv"],
                                              env=dict(os.environ, PATH=path),
-                                             extension=gdb_test.EXTENSION)
+                                             extension=harness.EXTENSION)
                 self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'), want])
                 self.assertEqual(errors, [] if want else
                                  ["conv: cannot run conv: No such file or directory"])
@@ -76,12 +75,12 @@ class SettingTest(Case):
         env = dict(os.environ, PATH=self.path("empty"))
         for empty in ("", ' ""', " ''"):
             with self.subTest(empty=empty):
-                outputs, errors = self.image(["!set conv-program " + gdb_test.CONV,
+                outputs, errors = self.image(["!set conv-program " + harness.CONV,
                                               "!show conv-program", "!set conv-program" + empty,
                                               "!show conv-program"], env=env,
-                                             extension=gdb_test.EXTENSION)
+                                             extension=harness.EXTENSION)
                 self.assertEqual(errors, [])
-                self.assertEqual(outputs, ["", shown(f'The conv program is "{gdb_test.CONV}".\n'),
+                self.assertEqual(outputs, ["", shown(f'The conv program is "{harness.CONV}".\n'),
                                            "", 'The conv program is "conv".\n'])
 
     def test_show_as_the_manual_says(self):
@@ -103,24 +102,23 @@ class SettingTest(Case):
     def test_sourced_again(self):
         # As when both the Debian package's loader and ~/.gdbinit load it.
         program = self.copy_of_conv("bin é/conv")
-        self.assert_runs(program, ["set conv-program " + program, "source " + gdb_test.EXTENSION])
+        self.assert_runs(program, ["set conv-program " + program, "source " + harness.EXTENSION])
 
     def test_gdb_without_tui_windows(self):
         # As in a GDB built without the TUI: the extension loads as before.
         loader = self.script_path("loader.py")
         with open(loader, "w", encoding="utf-8") as f:
             f.write(f"import gdb\ndel gdb.register_window_type\n"
-                    f"gdb.execute({'source ' + gdb_test.EXTENSION!r})\n")
-        outputs, errors = self.image(["set conv-program " + gdb_test.CONV, "!conv"], extension=loader)
+                    f"gdb.execute({'source ' + harness.EXTENSION!r})\n")
+        outputs, errors = self.image(["set conv-program " + harness.CONV, "!conv"], extension=loader)
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("queues"))])
 
     def test_sourced_from_a_non_ascii_path(self):
         # GDB's own limit, before the extension runs: in the C locale GDB 16
         # and later refuse the path, where GDB 13 and a UTF-8 locale take it.
-        extension = self.path("conv.py")
-        shutil.copy(gdb_test.EXTENSION, extension)
-        outputs, errors = self.image(["set conv-program " + gdb_test.CONV, "!conv"], extension=extension)
+        extension = harness.copy_extension(harness.EXTENSION, self.dir.name)
+        outputs, errors = self.image(["set conv-program " + harness.CONV, "!conv"], extension=extension)
         if sources_non_ascii_paths():
             self.assertEqual((outputs, errors), ([self.report(table("queues"))], []))
         else:
@@ -131,7 +129,7 @@ class SettingTest(Case):
 def manual_example(command):
     """The GDB commands of the manual's example for command, without their
     prompts, and the output that it shows after them."""
-    with open(os.path.join(gdb_test.HERE, "..", "sw", "tools", "conv", "conv.1.in"),
+    with open(os.path.join(harness.HERE, "..", "sw", "tools", "conv", "conv.1.in"),
               encoding="utf-8") as f:
         page = f.read()
     entry = page.split("\n.B " + command + "\n", 1)[1].split("\n.TP\n", 1)[0]
@@ -143,4 +141,4 @@ def manual_example(command):
 
 
 if __name__ == "__main__":
-    gdb_test.main(sys.argv)
+    harness.main(sys.argv)

@@ -6,233 +6,18 @@ little-endian program.
 What GDB prints for each conv command is compared byte for byte with what
 conv prints for the same table built by mkdump.
 
-usage: gdb_test.py --extension conv.py (--native ELF | --wine WINE)
-                   [--target ELF --nosym ELF --nodebug ELF] [TEST...] -- CONV
-
---native is a native program, little-endian; --wine says that CONV is a
-Windows build, which WindowsTest runs under WINE. --target is the target
-program, --nosym the same without debug information and without the symbol
-__zepQueues, --nodebug the same without debug information only; they exist
-where arm-none-eabi-gcc does. GDB runs in the caller's locale.
-Without them, gdb-multiarch or qemu-armeb, the tests are skipped (exit 77),
-but fail under CI=true, where every one must run.
+usage: harness.py with the options of gdb_harness.py.
 """
-import atexit
 import os
-import pty
 import re
-import select
 import shlex
-import shutil
 import stat
 import subprocess
 import sys
-import tempfile
-import time
-import unittest
 
-from mkdump import parse
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-SKIPPED = 77
-TIMEOUT = 120
-MARK = "@@conv-test@@"
-# A shell loop that waits until process {} has ended, and so has closed its
-# sockets: a zombie, or gone.
-GONE = "while grep -qv '^[0-9]* (.*) Z' /proc/{0}/stat 2>/dev/null; do sleep 0.01; done"
-
-CONV = None
-GDB = None
-EXTENSION = None
-NATIVE = None
-WINE = None
-TARGET = None
-NOSYM = None
-NODEBUG = None
-HOST_CHARSET = None
-GDB_VERSION = None
-QEMU_VERSION = None
-
-# What target.c writes before it calls ready(): (record, field, value).
-LIVE_WRITES = [(1, "count", 2), (3, "owner", 11), (3, "size", 12), (6, "size", 0),
-               (63, "emptyQ", 0x2000FFF0)]
-# What it writes before it calls ready() again.
-SECOND_WRITES = [(1, "count", 3), (3, "size", 0), (5, "owner", 2)]
-FIELDS = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
-LITTLE_ENDIAN = ('conv: the target is little-endian; conv reads the table of a big-endian '
-                 'target (if GDB has guessed wrong, "set endian big" or load the program with '
-                 '"file")')
-
-
-def table(name, writes=()):
-    """The 1792-byte table that tests/target/NAME.txt describes, or an empty
-    one for None, with writes."""
-    text = ""
-    if name:
-        with open(os.path.join(HERE, "target", name + ".txt"), encoding="utf-8") as f:
-            text = f.read()
-    data = bytearray(parse(text).ljust(1792, b"\0"))
-    for index, field, value in writes:
-        at = 28 * index + 4 * FIELDS.index(field)
-        data[at:at + 4] = value.to_bytes(4, "big")
-    return bytes(data)
-
-
-def conv_report(data, folder):
-    """What conv itself prints for a dump holding data."""
-    path = os.path.join(folder, "expected.dump")
-    with open(path, "wb") as f:
-        f.write(data)
-    proc = subprocess.run([CONV, path], capture_output=True, check=True, timeout=TIMEOUT)
-    os.remove(path)
-    return proc.stdout.decode()
-
-
-def shown(text):
-    """text as GDB shows it in this locale: a byte that its character set
-    cannot carry as \\xNN."""
-    return text.encode().decode(HOST_CHARSET, "backslashreplace")
-
-
-def unreadable(address, first_unreadable=None):
-    """The error for a table at address; GDB's reason names the first byte
-    it could not read, where it tells which one."""
-    return f"conv: cannot read 1792 bytes at {address:#x}: Cannot access memory at address " \
-           f"{first_unreadable or address:#x}"
-
-
-def file_command(path):
-    """GDB's file command for path, quoted: that command splits its line
-    into words, where the other commands used here take the whole line."""
-    return 'file "' + path.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
-def core_file_command(path):
-    """GDB's core-file command for path: GDB 16 and later split its line
-    into words as file does, where GDB 13 takes the whole line."""
-    if GDB_VERSION >= (16,):
-        return "core-" + file_command(path)
-    return "core-file " + path
-
-
-def sources_non_ascii_paths():
-    """Whether GDB sources a script from a path with a non-ASCII letter:
-    in the C locale, GDB 16 and later refuse."""
-    return GDB_VERSION < (16,) or HOST_CHARSET != "ANSI_X3.4-1968"
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.kill()
-    proc.wait(timeout=TIMEOUT)
-
-
-class Case(unittest.TestCase):
-    def setUp(self):
-        # A name with a space and a non-ASCII letter, as a user's may have.
-        self.dir = tempfile.TemporaryDirectory(prefix="conv gdb é ")
-        self.addCleanup(self.dir.cleanup)
-        self.tmp = self.path("tmp")
-        os.mkdir(self.tmp)
-        # Where the extension is copied to be sourced: this folder, where
-        # GDB sources from it.
-        self.scripts = self.dir.name
-        if not sources_non_ascii_paths():
-            self.scripts = ascii_folder()
-            self.addCleanup(shutil.rmtree, self.scripts)
-
-    def path(self, name):
-        return os.path.join(self.dir.name, name)
-
-    def script_path(self, name):
-        """A path for a script that GDB is to source."""
-        return os.path.join(self.scripts, name)
-
-    def fake_conv(self, script):
-        """A conv program that runs the shell script."""
-        program = self.path("fake conv")
-        with open(program, "w", encoding="utf-8") as f:
-            f.write("#!/bin/sh\n" + script + "\n")
-        os.chmod(program, stat.S_IRWXU)
-        return program
-
-    def report(self, data):
-        return conv_report(data, self.dir.name)
-
-    def gdb(self, commands, env=None, extension=None, osabi="none"):
-        """Runs GDB on commands; returns what each command marked with a
-        leading '!' printed, and the error lines. GDB's own warnings are
-        left out; the extension's temporary folder must be empty after.
-        osabi, unless None, is set first."""
-        prologue = ["set confirm off", "source " + (extension or EXTENSION)]
-        if osabi:
-            prologue.insert(0, "set osabi " + osabi)
-        if extension is None:
-            prologue.append("set conv-program " + CONV)
-        argv = [GDB, "-batch", "-nx"]
-        for command in prologue + commands:
-            if command.startswith("!"):
-                argv += ["-ex", f"echo {MARK}\\n", "-ex", command[1:], "-ex", f"echo {MARK}\\n"]
-            else:
-                argv += ["-ex", command]
-        env = dict(env or os.environ, TMPDIR=self.tmp)
-        proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                              timeout=TIMEOUT)
-        self.assertEqual(os.listdir(self.tmp), [], "a file outlived the command")
-        self.status = proc.returncode
-        # Decoded without newline translation, so that a stray CR shows.
-        outputs = proc.stdout.decode().split(MARK + "\n")[1::2]
-        errors = [line for line in proc.stderr.decode().splitlines()
-                  if not line.startswith("warning: ")]
-        return outputs, errors
-
-    def image(self, commands, elf=None, **kw):
-        """GDB on the target's ELF file alone, with no process."""
-        return self.gdb([file_command(elf or TARGET)] + commands, **kw)
-
-    def live(self, commands):
-        """GDB on the target program stopped at ready() under qemu-armeb."""
-        return self.attach([file_command(TARGET), "target remote {socket}", "break ready",
-                            "continue"] + commands + ["kill"])
-
-    def attach(self, commands, **kw):
-        """GDB on commands, with the target program started under qemu-armeb
-        and waiting at its first instruction on the socket that "{socket}"
-        in commands stands for; "{qemu}" stands for qemu's process ID."""
-        socket, qemu = self.start_target()
-        return self.gdb([c.replace("{socket}", socket).replace("{qemu}", str(qemu.pid))
-                         for c in commands], **kw)
-
-    def start_target(self):
-        """The target program under qemu-armeb, waiting at its first
-        instruction; returns the socket it listens on, and qemu."""
-        socket = self.path("gdb.sock")
-        if os.path.exists(socket):
-            os.remove(socket)
-        qemu = subprocess.Popen(["qemu-armeb", "-g", socket, TARGET], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(stop, qemu)
-        deadline = time.monotonic() + 30
-        while not os.path.exists(socket):
-            self.assertIsNone(qemu.poll(), "qemu-armeb ended before it listened")
-            self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
-            time.sleep(0.02)
-        return socket, qemu
-
-    def copy_of_conv(self, name):
-        """A copy of conv at name, in a folder of its own."""
-        program = self.path(name)
-        os.makedirs(os.path.dirname(program))
-        shutil.copy(CONV, program)
-        return program
-
-    def assert_runs(self, program, commands=(), **kw):
-        """GDB on the ELF file, after commands, shows program as conv-program,
-        and the command's report is that of conv."""
-        outputs, errors = self.image(list(commands) + ["!show conv-program", "!conv"], **kw)
-        self.assertEqual(errors, [])
-        self.assertEqual(outputs, [shown(f'The conv program is "{program}".\n'),
-                                   self.report(table("queues"))])
+import gdb_harness as harness
+from gdb_harness import (GONE, LITTLE_ENDIAN, LIVE_WRITES, MARK, TIMEOUT, Case, core_file_command,
+                         file_command, table, unreadable)
 
 
 class LiveTest(Case):
@@ -290,7 +75,7 @@ class LiveTest(Case):
         # finds its table. qemu 7.2 does not, and GDB has no symbols.
         outputs, errors = self.attach(["target remote {socket}", "!conv", "kill"])
         errors = [e for e in errors if not e.startswith("determining executable automatically")]
-        if QEMU_VERSION >= (10,):
+        if harness.QEMU_VERSION >= (10,):
             self.assertEqual((outputs, errors), ([self.report(table("queues"))], []))
         else:
             self.assertEqual(outputs, [""])
@@ -311,8 +96,9 @@ class LiveTest(Case):
         # the README's lines write the program's memory, under any qemu.
         core = self.path("target.core")
         lines = readme_gcore_lines()
-        _, errors = self.attach([file_command(TARGET), "target remote {socket}", "break ready",
-                                 "continue"] + [line.replace("target.core", core) for line in lines]
+        _, errors = self.attach([file_command(harness.TARGET), "target remote {socket}",
+                                 "break ready", "continue"]
+                                + [line.replace("target.core", core) for line in lines]
                                 + ["kill"], osabi=None)
         self.assertEqual(errors, [])
         self.assertLess(os.path.getsize(core), 1 << 20)
@@ -331,7 +117,8 @@ class LiveTest(Case):
         # it answers, and quits with status 0.
         for argument in ("$table", ""):
             with self.subTest(argument=argument):
-                outputs, errors = self.attach([file_command(TARGET), "target remote {socket}",
+                outputs, errors = self.attach([file_command(harness.TARGET),
+                                               "target remote {socket}",
                                                "set $table = (unsigned) &__zepQueues",
                                                "shell kill -9 {qemu}; " + GONE.format("{qemu}"),
                                                "!conv " + argument, "!info inferiors"])
@@ -364,7 +151,7 @@ class ImageTest(Case):
         self.assertEqual(outputs, want)
 
     def test_symbols_without_debug_information(self):
-        outputs, errors = self.image(["!conv &otherTable"], elf=NOSYM)
+        outputs, errors = self.image(["!conv &otherTable"], elf=harness.NOSYM)
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [self.report(table("other"))])
 
@@ -377,6 +164,18 @@ class ImageTest(Case):
         self.assertEqual(outputs, [f"conv {done}\n" for _, done in cases])
 
 
+    def test_help(self):
+        # The command's help leads to the other command, to the window and to
+        # the manual.
+        outputs, errors = self.image(["!help conv"])
+        self.assertEqual(errors, [])
+        self.assertTrue(outputs[0].startswith("Print conv's report of the target's message-queue "
+                                              "table.\n\nUsage: conv [ADDRESS]\n"), outputs[0])
+        words = " ".join(outputs[0].split())
+        for named in ('"conv-queue INDEX"', '"layout conv"', '"man conv"'):
+            self.assertIn(named, words)
+
+
 class LanguageTest(Case):
     """The command's own lookups hold in any source language; the user's
     ADDRESS is read in the current one, as x reads it."""
@@ -385,7 +184,8 @@ class LanguageTest(Case):
 
     def test_default_table(self):
         want = self.report(table("queues"))
-        for name, elf in [("debug information", TARGET), ("symbol table only", NODEBUG)]:
+        for name, elf in [("debug information", harness.TARGET),
+                          ("symbol table only", harness.NODEBUG)]:
             with self.subTest(name):
                 commands = []
                 for language in self.LANGUAGES:
@@ -408,7 +208,7 @@ class LanguageTest(Case):
     def test_language_kept(self):
         outputs, errors = self.image(["set language pascal", "conv", "!show language",
                                       "set language auto", "conv", "!show language"],
-                                     elf=NODEBUG)
+                                     elf=harness.NODEBUG)
         self.assertEqual(errors, [])
         self.assertEqual(outputs, ['The current source language is "pascal".\n',
                                    'The current source language is "auto; currently c".\n'])
@@ -419,34 +219,18 @@ class TerminalTest(Case):
         # On a terminal an empty line repeats the last command, which would
         # print the report a second time.
         commands = ["set height 0", "set width 0", "set confirm off", "set osabi none",
-                    "source " + EXTENSION, "set conv-program " + CONV, file_command(TARGET),
+                    "source " + harness.EXTENSION, "set conv-program " + harness.CONV,
+                    file_command(harness.TARGET),
                     "conv", "", f"echo {MARK}\\n", "quit"]
         screen = self.terminal(commands)
         self.assertEqual(screen.count("total size = 1792"), 1, screen)
-
-    def terminal(self, lines):
-        """What GDB shows on a terminal where lines are typed, up to the
-        first MARK that it echoes."""
-        main, side = pty.openpty()
-        proc = subprocess.Popen([GDB, "-nx", "-q"], stdin=side, stdout=side, stderr=side,
-                                env=dict(os.environ, TMPDIR=self.tmp))
-        self.addCleanup(stop, proc)
-        os.close(side)
-        self.addCleanup(os.close, main)
-        os.write(main, "".join(line + "\n" for line in lines).encode())
-        screen, deadline = b"", time.monotonic() + TIMEOUT
-        while (MARK + "\r\n").encode() not in screen:
-            self.assertLess(time.monotonic(), deadline, screen)
-            if select.select([main], [], [], 1)[0]:
-                screen += os.read(main, 65536)
-        return screen.decode(errors="replace")
 
 
 class WindowsTest(Case):
     """For a Windows conv, which ends its lines with CR LF, run under wine."""
 
     def setUp(self):
-        if WINE is None:
+        if harness.WINE is None:
             self.skipTest("needs a Windows conv and wine")
         super().setUp()
 
@@ -457,8 +241,8 @@ class WindowsTest(Case):
         os.mkdir(wine_tmp)
         wrapper = self.path("conv under wine")
         with open(wrapper, "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nTMPDIR={shlex.quote(wine_tmp)} exec {shlex.quote(WINE)} "
-                    f'{shlex.quote(CONV)} "$@"\n')
+            f.write(f"#!/bin/sh\nTMPDIR={shlex.quote(wine_tmp)} exec {shlex.quote(harness.WINE)} "
+                    f'{shlex.quote(harness.CONV)} "$@"\n')
         os.chmod(wrapper, stat.S_IRWXU)
         dump = self.path("queues.dump")
         with open(dump, "wb") as f:
@@ -471,62 +255,10 @@ class WindowsTest(Case):
         self.assertEqual(outputs, [raw.replace(b"\r\n", b"\n").decode()])
 
 
-def ascii_folder():
-    """A new folder whose path is ASCII, for the scripts that GDB sources."""
-    base = tempfile.gettempdir()
-    return tempfile.mkdtemp(prefix="conv-gdb-", dir=base if base.isascii() else "/tmp")
-
-
-def sourceable(extension):
-    """The extension, or a copy of it in an ASCII folder where GDB would
-    refuse its path."""
-    if extension.isascii() or sources_non_ascii_paths():
-        return extension
-    folder = ascii_folder()
-    atexit.register(shutil.rmtree, folder)
-    return shutil.copy(extension, folder)
-
-
-def missing_tools(tests):
-    missing = [tool for tool in ("gdb-multiarch", "qemu-armeb") if shutil.which(tool) is None]
-    if not all(elf and os.path.exists(elf) for elf in (TARGET, NOSYM, NODEBUG)):
-        missing.append("the target program, built where arm-none-eabi-gcc is found")
-    return missing
-
-
-def main(argv):
-    global CONV, GDB, EXTENSION, NATIVE, WINE, TARGET, NOSYM, NODEBUG, HOST_CHARSET, GDB_VERSION
-    global QEMU_VERSION
-    if "--" not in argv or argv.index("--") != len(argv) - 2:
-        sys.exit(__doc__)
-    split = argv.index("--")
-    CONV = argv[split + 1]
-    options, tests, given = argv[1:split], [], {}
-    while options:
-        word = options.pop(0)
-        if word in ("--extension", "--native", "--wine", "--target", "--nosym", "--nodebug"):
-            given[word] = options.pop(0)
-        else:
-            tests.append(word)
-    EXTENSION, NATIVE, WINE = (given.get(o) for o in ("--extension", "--native", "--wine"))
-    TARGET, NOSYM, NODEBUG = (given.get(o) for o in ("--target", "--nosym", "--nodebug"))
-    if not (EXTENSION and (NATIVE or WINE)):
-        sys.exit(__doc__)
-    GDB = shutil.which("gdb-multiarch")
-    missing = missing_tools(tests)
-    if missing:
-        print("skipped: needs " + ", ".join(missing))
-        sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
-    HOST_CHARSET, GDB_VERSION = gdb_facts()
-    QEMU_VERSION = qemu_version()
-    EXTENSION = sourceable(EXTENSION)
-    unittest.main(argv=[argv[0]] + tests, verbosity=2)
-
-
 def readme_gcore_lines():
     """The GDB lines of the README's "Taking a dump" that write a core file:
     the block of them that holds gcore, without their prompts."""
-    with open(os.path.join(HERE, "..", "README.md"), encoding="utf-8") as f:
+    with open(os.path.join(harness.HERE, "..", "README.md"), encoding="utf-8") as f:
         section = f.read().split("\n## Taking a dump\n")[1].split("\n## ")[0]
     for block in re.findall(r"(?:^    \(gdb\) .*\n)+", section, re.MULTILINE):
         lines = [line[len("    (gdb) "):] for line in block.splitlines()]
@@ -535,23 +267,5 @@ def readme_gcore_lines():
     raise AssertionError('README.md has no gcore line under "Taking a dump"')
 
 
-def qemu_version():
-    """qemu-armeb's version, as a tuple of numbers."""
-    proc = subprocess.run(["qemu-armeb", "--version"], stdin=subprocess.DEVNULL,
-                          capture_output=True, text=True, check=True, timeout=TIMEOUT)
-    version = re.search(r"version (\d+(\.\d+)*)", proc.stdout).group(1)
-    return tuple(int(n) for n in version.split("."))
-
-
-def gdb_facts():
-    """The character set that GDB takes for the terminal in this locale, and
-    GDB's version, as a tuple of numbers."""
-    proc = subprocess.run([GDB, "-batch", "-nx", "-ex", "python print(gdb.host_charset())",
-                           "-ex", "python print(gdb.VERSION)"], stdin=subprocess.DEVNULL,
-                          capture_output=True, text=True, check=True, timeout=TIMEOUT)
-    charset, version = proc.stdout.split()
-    return charset, tuple(int(n) for n in re.findall(r"\d+", version))
-
-
 if __name__ == "__main__":
-    main(sys.argv)
+    harness.main(sys.argv)

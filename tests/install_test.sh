@@ -3,11 +3,12 @@
 # DESTDIR, with a manual that names the prefix's paths; the release's
 # archives hold what they must, with the sample dump and texts right where
 # they are read, and a tarball unpacked into a prefix adds only bin/ and
-# share/; the amd64 .deb, installed with apt
-# as the README says, runs from PATH with its man page, and every GDB that
-# starts without options has its command (a GDB without Python says
-# nothing); removed, it leaves GDB silent, and purged, nothing behind. Needs
-# root for apt; run it from CI.
+# share/; the GDB extension of each, the commands conv and conv-queue, runs
+# from where it lies and leaves no bytecode there; the amd64 .deb, installed
+# with apt as the README says, runs from PATH with its man page, and every
+# GDB that starts without options has its commands, and no new name in its
+# __main__ (a GDB without Python says nothing); removed, it leaves GDB
+# silent, and purged, nothing behind. Needs root for apt; run it from CI.
 #
 # usage: tests/install_test.sh BUILD_DIR RELEASE_DIR
 # BUILD_DIR is a native build that holds the GDB tests' target program.
@@ -20,11 +21,42 @@ trap 'rm -rf "$stage"' EXIT
 
 fail() { echo "install_test: $*" >&2; exit 1; }
 
+# A GDB as a user starts it: a home folder of no init file.
+user_gdb() { (cd "$stage" && HOME=$stage/home "$@" 2>"$stage/gdb.err"); }
+mkdir "$stage/home"
+target=$build/tests/target/target.elf
+[ -f "$target" ] || fail "no $target: build $build where arm-none-eabi-gcc is"
+python3 "$top/tests/mkdump.py" "$top/tests/target/queues.txt" "$stage/queues.dump"
+truncate -s 1792 "$stage/queues.dump"
+"$build/sw/tools/conv/conv" "$stage/queues.dump" >"$stage/queues.out"
+# The GDB command of one install, in GDB started as ARGS...: conv on the
+# target's image reports its table as conv reports a dump of it, and
+# conv-queue shows queue 3 of the wait area (tests/mkwaits.py) with its 8
+# threads and 16 messages; GDB, run as root, leaves no bytecode in FOLDER.
+# usage: check_commands WHAT FOLDER GDB ARGS...
+check_commands() {
+    local what=$1 folder=$2
+    shift 2
+    user_gdb "$@" -batch -ex conv "$target" | cmp - "$stage/queues.out" ||
+        fail "$what: GDB's conv prints another report of the target's table"
+    [ ! -s "$stage/gdb.err" ] || fail "$what: GDB with conv says: $(cat "$stage/gdb.err")"
+    user_gdb "$@" -batch -ex "conv-queue 3 0xa0000000" "$target" >"$stage/queue.out"
+    [ ! -s "$stage/gdb.err" ] || fail "$what: GDB's conv-queue says: $(cat "$stage/gdb.err")"
+    [ "$(head -n 1 "$stage/queue.out" | cut -c 1-9)" = "Queue: 3 " ] &&
+        [ "$(grep -c ' pid: ' "$stage/queue.out")" = 8 ] &&
+        [ "$(grep -c '^    buffer\[' "$stage/queue.out")" = 16 ] ||
+        fail "$what: conv-queue 3 shows $(cat "$stage/queue.out")"
+    [ -z "$(find "$folder" -name __pycache__)" ] || fail "$what: GDB left bytecode in $folder"
+}
+
 DESTDIR=$stage/destdir cmake --install "$build" --prefix /opt/x >/dev/null
-for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py \
-    share/doc/conv/examples/sample.dump; do
+# The GDB extension's files, as git tracks them under share/conv/gdb.
+extension=$(git -C "$top" ls-files sw/tools/conv/gdb | sed 's#^sw/tools/conv/gdb/#share/conv/gdb/#')
+for file in bin/conv share/man/man1/conv.1 $extension share/doc/conv/examples/sample.dump; do
     [ -f "$stage/destdir/opt/x/$file" ] || fail "cmake --install put no $file"
 done
+check_commands "cmake --install" "$stage/destdir/opt/x" \
+    gdb-multiarch -nx -ex "source $stage/destdir/opt/x/share/conv/gdb/conv.py"
 manual=$stage/destdir/opt/x/share/man/man1/conv.1
 grep -q "^source /opt/x/share/conv/gdb/conv.py$" "$manual" ||
     fail "the manual installed under /opt/x does not name /opt/x/share/conv/gdb/conv.py"
@@ -35,13 +67,15 @@ version=$(sed -n 's/^project(conv VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.t
 for arch in x86_64 i686 aarch64 armhf; do
     name=conv-$version-linux-$arch
     listing=$(tar tzf "$release/$name.tar.gz")
-    for file in bin/conv share/man/man1/conv.1 share/conv/gdb/conv.py share/doc/conv/README.md \
+    for file in bin/conv share/man/man1/conv.1 $extension share/doc/conv/README.md \
         share/doc/conv/LICENSE share/doc/conv/examples/sample.dump; do
         grep -qx "$name/$file" <<<"$listing" || fail "$name.tar.gz has no $name/$file"
     done
     ! grep -v "^$name/" <<<"$listing" || fail "$name.tar.gz has files outside $name/"
 done
 tar xzf "$release/conv-$version-linux-x86_64.tar.gz" -C "$stage"
+check_commands "the x86_64 tarball" "$stage/conv-$version-linux-x86_64" \
+    gdb-multiarch -nx -ex "source $stage/conv-$version-linux-x86_64/share/conv/gdb/conv.py"
 (cd "$stage/conv-$version-linux-x86_64" && bin/conv share/doc/conv/examples/sample.dump) |
     cmp - "$top/examples/sample.out" || fail "the x86_64 tarball's conv prints another report"
 manual=$stage/conv-$version-linux-x86_64/share/man/man1/conv.1
@@ -58,9 +92,13 @@ echo "install_test: tarballs: ok"
 
 zip=conv-$version-windows-x86_64
 unzip -q "$release/$zip.zip" -d "$stage"
-for file in conv.exe conv.py sample.dump README.txt LICENSE.txt conv.txt; do
+zip_extension=$(git -C "$top" ls-files sw/tools/conv/gdb | sed 's#^sw/tools/conv/gdb/##')
+for file in conv.exe $zip_extension sample.dump README.txt LICENSE.txt conv.txt; do
     [ -f "$stage/$zip/$file" ] || fail "$zip.zip has no $zip/$file"
 done
+# Its extension, with a conv of this machine in place of conv.exe.
+check_commands "$zip.zip" "$stage/$zip" gdb-multiarch -nx -ex "source $stage/$zip/conv.py" \
+    -ex "set conv-program $build/sw/tools/conv/conv"
 cmp "$stage/$zip/sample.dump" "$top/examples/sample.dump" || fail "$zip/sample.dump is not the sample"
 # The zip's texts are read on Windows: they name nothing that is not in the
 # zip, no Linux path and no shell prompt, hold no Markdown, and are ASCII
@@ -76,9 +114,10 @@ done
 grep -q "%ERRORLEVEL%" "$stage/$zip/README.txt" || fail "$zip/README.txt does not tell %ERRORLEVEL%"
 grep -q '^  \.\\conv\.exe sample\.dump'$'\r''$' "$stage/$zip/README.txt" ||
     fail "$zip/README.txt does not run conv.exe in PowerShell as .\\conv.exe"
-modes=$(cd "$stage/$zip" && stat -c '%n %a' conv.exe conv.py sample.dump README.txt LICENSE.txt conv.txt)
-[ "$modes" = "$(printf '%s\n' 'conv.exe 755' 'conv.py 644' 'sample.dump 644' 'README.txt 644' \
-    'LICENSE.txt 644' 'conv.txt 644')" ] || fail "$zip.zip unpacks with the modes $modes"
+modes=$(cd "$stage/$zip" && stat -c '%n %a' conv.exe $zip_extension sample.dump README.txt \
+    LICENSE.txt conv.txt)
+[ "$modes" = "$(echo 'conv.exe 755'; printf '%s 644\n' $zip_extension sample.dump README.txt \
+    LICENSE.txt conv.txt)" ] || fail "$zip.zip unpacks with the modes $modes"
 for file in README.txt LICENSE.txt conv.txt; do
     [ "$(grep -c $'\r$' "$stage/$zip/$file")" = "$(wc -l <"$stage/$zip/$file")" ] ||
         fail "$zip/$file has a line without CR LF"
@@ -86,13 +125,6 @@ for file in README.txt LICENSE.txt conv.txt; do
 done
 echo "install_test: $zip.zip: ok"
 
-# A GDB as a user starts it: no option, a home folder of no init file.
-user_gdb() { (cd "$stage" && HOME=$stage/home "$@" 2>"$stage/gdb.err"); }
-mkdir "$stage/home"
-target=$build/tests/target/target.elf
-[ -f "$target" ] || fail "no $target: build $build where arm-none-eabi-gcc is"
-python3 "$top/tests/mkdump.py" "$top/tests/target/queues.txt" "$stage/queues.dump"
-truncate -s 1792 "$stage/queues.dump"
 deb=conv_${version}_$(dpkg --print-architecture).deb
 (cd "$release" && apt install -q -y "./$deb") >"$stage/apt.log" 2>&1 ||
     { cat "$stage/apt.log"; fail "apt install ./$deb failed"; }
@@ -110,9 +142,12 @@ conv /usr/share/doc/conv/examples/sample.dump | cmp - "$top/examples/sample.out"
     fail "the package's sample dump gives another report"
 dpkg-query -W -f='${Conffiles}' conv | grep -q ' /etc/gdb/gdbinit.d/conv.py ' ||
     fail "/etc/gdb/gdbinit.d/conv.py is no conffile"
-user_gdb gdb-multiarch -batch -ex conv "$target" | cmp - <(conv "$stage/queues.dump") ||
-    fail "GDB's conv prints another report of the target's table"
-[ ! -s "$stage/gdb.err" ] || fail "GDB with conv says: $(cat "$stage/gdb.err")"
+# Every GDB that starts without options has the commands, from the package.
+check_commands "$deb" /usr/share/conv gdb-multiarch
+main_names='python print(sorted(vars(__import__("__main__"))))'
+[ "$(user_gdb gdb-multiarch -batch -ex "$main_names")" = \
+    "$(user_gdb gdb-multiarch -nx -batch -ex "$main_names")" ] ||
+    fail "the package's loader leaves names in GDB's __main__"
 shown=$(user_gdb gdb-multiarch -batch -ex "show conv-program")
 [ "$shown" = 'The conv program is "/usr/bin/conv".' ] ||
     fail "the installed GDB command runs another conv: $shown"
@@ -139,4 +174,5 @@ while read -r path; do
     [ -d "$path" ] && { [ -n "$(ls -A "$path")" ] || dpkg -S "$path" >/dev/null 2>&1; } ||
         fail "apt purge left $path"
 done <<<"$files"
+[ ! -e /usr/share/conv ] || fail "apt purge left $(find /usr/share/conv)"
 echo "install_test: $deb: removed, then purged, leaving nothing: ok"

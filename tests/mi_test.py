@@ -7,7 +7,7 @@ struct's value as {...} whatever its printer says, and a text child as a
 char array, so the facts checked are in the children: the threads
 themselves, their fields and the messages, as numbers.
 
-usage: mi_test.py with the arguments of gdb_test.py.
+usage: mi_test.py with the arguments of harness.py.
 """
 import os
 import re
@@ -16,8 +16,8 @@ import subprocess
 import sys
 import time
 
-import gdb_test
-from gdb_test import Case, TIMEOUT, file_command, main, stop
+import gdb_harness as harness
+from gdb_harness import Case, TIMEOUT, file_command, main, stop
 from mkwaits import Layout
 from printer_test import RECORDS, expected_children, raw_children, summary
 from queue_test import WAITS
@@ -81,7 +81,7 @@ class MiSession:
 
     def __init__(self, case):
         socket, _ = case.start_target()
-        self.proc = subprocess.Popen([gdb_test.GDB, "-nx", "-q", "-i=mi"],
+        self.proc = subprocess.Popen([harness.GDB, "-nx", "-q", "-i=mi"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL,
                                      env=dict(os.environ, TMPDIR=case.tmp))
@@ -89,8 +89,8 @@ class MiSession:
         case.addCleanup(self.proc.stdin.close)
         case.addCleanup(stop, self.proc)
         self.buffer, self.token = b"", 0
-        for command in ["set osabi none", "source " + gdb_test.EXTENSION,
-                        "set conv-program " + gdb_test.CONV, file_command(gdb_test.TARGET),
+        for command in ["set osabi none", "source " + harness.EXTENSION,
+                        "set conv-program " + harness.CONV, file_command(harness.TARGET),
                         "target remote " + socket]:
             self.command("-interpreter-exec console " + quoted(command))
         self.command("-break-insert ready")
@@ -150,7 +150,7 @@ def quoted(text):
 def summaries():
     """Whether MI gives a struct's summary as its value, and a text as a
     string: GDB 16 and later do, GDB 13 shows {...} and [LENGTH]."""
-    return gdb_test.GDB_VERSION >= (16,)
+    return harness.GDB_VERSION >= (16,)
 
 
 def as_mi(children):

@@ -5,20 +5,20 @@ image alone and live under qemu-armeb. Each queue of the target's waitArea,
 which tests/mkwaits.py describes, is checked against the children that its
 fixture values give, and against what conv-queue shows for it.
 
-usage: printer_test.py with the arguments of gdb_test.py.
+usage: printer_test.py with the arguments of harness.py.
 """
 import re
 import struct
 import sys
 
-import gdb_test
-from gdb_test import Case, file_command, main, table
-from mkwaits import BASE, QUEUES, Layout
+import gdb_harness as harness
+from gdb_harness import Case, file_command, main, table
+from mkwaits import BASE, Layout
 import queue_test
-from queue_test import WAITS, fields, header, name, signed
+from queue_test import WAITS, fields, name, signed
 
 LAYOUT = Layout()
-RECORDS = range(17)
+RECORDS = queue_test.EVERY_QUEUE
 FIELD_NAMES = ("emptyQ", "fullQ", "owner", "count", "rptr", "size", "buffer")
 # GDB prints every child and every element, however many.
 UNLIMITED = ("set print elements unlimited", "set print repeats unlimited")
@@ -181,7 +181,7 @@ class PrinterTest(Case):
     def test_collection(self):
         # Listed by info pretty-printer once, also after a second load;
         # disabled, print shows the raw record, and enabled again, conv's.
-        again = "source " + gdb_test.EXTENSION
+        again = "source " + harness.EXTENSION
         outputs, errors = self.image(list(SHALLOW) + [again, "!info pretty-printer",
                                                 "!disable pretty-printer global conv",
                                                 "!print waitArea.table[2]",
@@ -203,7 +203,7 @@ class PrinterTest(Case):
         # with the extension than without it.
         commands = ["!print __zepQueues", "!print (int[7]) waitArea",
                     f"!print *(int (*)[7]) {BASE:#x}", "!x/7xw &waitArea", "!info pretty-printer"]
-        for elf in (gdb_test.NODEBUG, gdb_test.NOSYM):
+        for elf in (harness.NODEBUG, harness.NOSYM):
             with self.subTest(elf):
                 loaded, _ = self.image(commands, elf=elf)
                 plain, _ = self.gdb([file_command(elf), "python 1"] + commands,

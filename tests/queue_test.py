@@ -4,15 +4,15 @@ ARM target program: live under qemu-armeb, from a core file of it and as its
 ELF image alone. Each queue of the target's waitArea, which tests/mkwaits.py
 describes, is checked against the lines that its fixture values give.
 
-usage: queue_test.py with the arguments of gdb_test.py.
+usage: queue_test.py with the options of gdb_harness.py.
 """
 import shlex
 import struct
 import sys
 
-import gdb_test
-from gdb_test import GONE, LITTLE_ENDIAN, LIVE_WRITES, Case, file_command, main, shown, table
-from gdb_test import unreadable
+import gdb_harness as harness
+from gdb_harness import GONE, LITTLE_ENDIAN, LIVE_WRITES, Case, file_command, main, shown, table
+from gdb_harness import unreadable
 from mkwaits import BASE, FAR_RPTR, LIST_BOUND, QUEUES, UNREADABLE, Layout, head_address
 
 LAYOUT = Layout()
@@ -149,7 +149,7 @@ def expected(index, live=False, names=None):
 
 def with_conv(script):
     """script, with "$CONV" the conv under test."""
-    return f"CONV={shlex.quote(gdb_test.CONV)}\n{script}"
+    return f"CONV={shlex.quote(harness.CONV)}\n{script}"
 
 
 class QueueLiveTest(Case):
@@ -183,7 +183,7 @@ class QueueLiveTest(Case):
 
     def test_server_gone(self):
         # One line, and GDB goes on after it, and quits with status 0.
-        outputs, errors = self.attach([file_command(gdb_test.TARGET), "target remote {socket}",
+        outputs, errors = self.attach([file_command(harness.TARGET), "target remote {socket}",
                                        "shell kill -9 {qemu}; " + GONE.format("{qemu}"),
                                        f"!conv-queue 3 {BASE:#x}", "!info inferiors"])
         self.assertEqual(outputs[0], "")
@@ -197,7 +197,7 @@ class QueueLiveTest(Case):
         socket, qemu = self.start_target()
         program = self.fake_conv(with_conv(f"kill -9 {qemu.pid}; {GONE.format(qemu.pid)}\n"
                                            'exec "$CONV" "$@"'))
-        outputs, errors = self.gdb([file_command(gdb_test.TARGET), "target remote " + socket,
+        outputs, errors = self.gdb([file_command(harness.TARGET), "target remote " + socket,
                                     "set conv-program " + program, f"!conv-queue 2 {BASE:#x}",
                                     "!info inferiors"])
         self.assertEqual(errors, [])
@@ -230,7 +230,7 @@ class QueueImageTest(Case):
         self.assertEqual(outputs, [expected(3)] * len(cases))
 
     def test_without_debug_information(self):
-        for elf in (gdb_test.NODEBUG, gdb_test.NOSYM):
+        for elf in (harness.NODEBUG, harness.NOSYM):
             with self.subTest(elf):
                 outputs, errors = self.image([f"!conv-queue 3 {BASE:#x}"], elf=elf)
                 self.assertEqual(errors, [])
@@ -257,8 +257,8 @@ class QueueImageTest(Case):
         _, full, _, _, rptr, _, buffer = fields(data, 2)
         default = text(header(data, 2) + none("emptyQ") + ["  fullQ threads:", cannot(full)]
                        + ["  messages:" + cannot(buffer + 4 * rptr, 4)[3:]])
-        for kind, elf in [("debug information", gdb_test.TARGET),
-                          ("symbol table only", gdb_test.NODEBUG)]:
+        for kind, elf in [("debug information", harness.TARGET),
+                          ("symbol table only", harness.NODEBUG)]:
             with self.subTest(kind):
                 commands = []
                 for language in languages:
@@ -294,8 +294,8 @@ class QueueImageTest(Case):
         def renamed(suffix):
             return [n + suffix for n in NAMES + ["unknown"]]
 
-        cases = [(gdb_test.CONV, None), (renaming("-\u00e9"), renamed("-\u00e9")),
-                 (gdb_test.CONV, None)]
+        cases = [(harness.CONV, None), (renaming("-\u00e9"), renamed("-\u00e9")),
+                 (harness.CONV, None)]
         commands = []
         for program, _ in cases:
             commands += ["set conv-program " + program, f"!conv-queue 3 {BASE:#x}"]
@@ -315,6 +315,7 @@ class QueueImageTest(Case):
                                               "table in full.\n\nUsage: " + USAGE[7:] + "\n"),
                         outputs[0])
         self.assertIn(f"after {LIST_BOUND} threads", outputs[0].replace("\n", " "))
+        self.assertIn('"man conv"', outputs[0])
         self.assertEqual(outputs[1:], [f"conv-queue 3 {done}\n" for _, done in cases])
         # The index has nothing to complete.
         outputs, errors = self.image(["!complete conv-queue 1", "!complete conv-queue "])
@@ -325,10 +326,10 @@ class QueueImageTest(Case):
         # On a terminal an empty line repeats the last command, which would
         # show the queue a second time.
         commands = ["set height 0", "set width 0", "set confirm off", "set osabi none",
-                    "source " + gdb_test.EXTENSION, "set conv-program " + gdb_test.CONV,
-                    file_command(gdb_test.TARGET), f"conv-queue 1 {BASE:#x}", "",
-                    f"echo {gdb_test.MARK}\\n", "quit"]
-        screen = gdb_test.TerminalTest.terminal(self, commands)
+                    "source " + harness.EXTENSION, "set conv-program " + harness.CONV,
+                    file_command(harness.TARGET), f"conv-queue 1 {BASE:#x}", "",
+                    f"echo {harness.MARK}\\n", "quit"]
+        screen = self.terminal(commands)
         self.assertEqual(screen.count("rptr: 5, buffer: "), 1, screen)
 
 
@@ -351,7 +352,7 @@ class QueueFailureTest(Case):
             with self.subTest(hex(ord(digit))):
                 outputs, errors = self.image([f"!conv-queue {digit} {BASE:#x}"])
                 self.assertEqual(outputs, [""])
-                if gdb_test.HOST_CHARSET == "UTF-8":
+                if harness.HOST_CHARSET == "UTF-8":
                     self.assertEqual(errors, [f"conv: {digit} is not a queue index from 0 to 63; "
                                               + USAGE])
                 else:
@@ -359,14 +360,14 @@ class QueueFailureTest(Case):
 
     def test_bad_table(self):
         cases = [([], "1", f"conv: no symbol __zepQueues in the program; {USAGE}"),
-                 ([file_command(gdb_test.NOSYM)], "1",
+                 ([file_command(harness.NOSYM)], "1",
                   f"conv: no symbol __zepQueues in the program; {USAGE}"),
-                 ([file_command(gdb_test.TARGET)], "1 noSuchTable",
+                 ([file_command(harness.TARGET)], "1 noSuchTable",
                   'conv: noSuchTable: No symbol "noSuchTable" in current context.'),
-                 ([file_command(gdb_test.TARGET)], "1 0x100000000",
+                 ([file_command(harness.TARGET)], "1 0x100000000",
                   "conv: 0x100000000: 0x100000000 does not fit in the target's 32-bit addresses"),
-                 ([file_command(gdb_test.TARGET)], "1 0x10", unreadable(0x10)),
-                 ([file_command(gdb_test.NATIVE)], "1 0x1000", LITTLE_ENDIAN)]
+                 ([file_command(harness.TARGET)], "1 0x10", unreadable(0x10)),
+                 ([file_command(harness.NATIVE)], "1 0x1000", LITTLE_ENDIAN)]
         for before, argument, error in cases:
             with self.subTest(argument=argument, before=before):
                 outputs, errors = self.gdb(before + ["!conv-queue " + argument])

@@ -3,7 +3,7 @@
 tui_test.py does: what reads the table again, how often, and what the
 window shows meanwhile.
 
-usage: tui_event_test.py, with the options of gdb_test.py; without tmux the
+usage: tui_event_test.py, with the options of gdb_harness.py; without tmux the
 tests are skipped (exit 77), but fail under CI=true.
 """
 import os
@@ -12,9 +12,9 @@ import sys
 import tempfile
 import time
 
-import gdb_test as driver
+import gdb_harness as driver
 import tui_test
-from gdb_test import LITTLE_ENDIAN, LIVE_WRITES, SECOND_WRITES, file_command, shown, table
+from gdb_harness import LITTLE_ENDIAN, LIVE_WRITES, SECOND_WRITES, file_command, shown, table
 from tui_test import Case
 
 EXITED = "conv (the program has exited)"
@@ -167,8 +167,7 @@ class RefreshTest(Case):
     def test_file_without_argument(self):
         screen = self.screen([file_command(driver.TARGET), "layout conv"])
         screen.type("file")
-        self.assertEqual(self.rows(screen)[0],
-                         "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]")
+        self.assertEqual(self.rows(screen)[0], driver.NO_PROGRAM)
 
     def test_tui_disabled_until_exit(self):
         screen = self.live()

@@ -4,146 +4,19 @@ fixed size, against the big-endian ARM target program, live under
 qemu-armeb's GDB stub and as its ELF image alone, typed into and read from
 the screen cell by cell, waiting for what GDB prints and never for a time.
 
-usage: tui_test.py, with the options of gdb_test.py; without tmux the tests
+usage: tui_test.py, with the options of gdb_harness.py; without tmux the tests
 are skipped (exit 77), but fail under CI=true.
 """
-import itertools
 import os
-import re
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
-import gdb_test as driver
-from gdb_test import (LITTLE_ENDIAN, LIVE_WRITES, MARK, SECOND_WRITES, SKIPPED, TIMEOUT,
-                      file_command, shown, table, unreadable)
-
-
-SERVERS = itertools.count()
-
-
-def gone(pid):
-    """Whether process pid has ended: gone, or a zombie."""
-    try:
-        with open(f"/proc/{pid}/stat", encoding="ascii") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
-        return True
-
-
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-class Screen:
-    """GDB in tmux, at a fixed size, typed into and read from the screen
-    cell by cell: each row is its text and, for each of its cells, whether
-    it is in reverse video."""
-
-    SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-    def __init__(self, test, argv, width=100, height=60):
-        self.test, self.marks = test, 0
-        # A name that no other server of this or another run has had.
-        name = f"conv-test-{os.getpid()}-{next(SERVERS)}"
-        self.tmux = ["tmux", "-L", name, "-f", os.devnull]
-        subprocess.run(self.tmux + ["new-session", "-d", "-x", str(width), "-y", str(height),
-                                    "-e", "TMPDIR=" + test.tmp, shlex.join(argv)], check=True,
-                       timeout=TIMEOUT)
-        server = subprocess.run(self.tmux + ["display-message", "-p", "#{pid}"],
-                                capture_output=True, check=True, text=True, timeout=TIMEOUT)
-        test.addCleanup(self.close, int(server.stdout))
-
-    def close(self, server):
-        """Ends the tmux server, and waits until it has gone."""
-        subprocess.run(self.tmux + ["kill-server"], capture_output=True, timeout=TIMEOUT)
-        deadline = time.monotonic() + TIMEOUT
-        while not gone(server):
-            self.test.assertLess(time.monotonic(), deadline, f"tmux server {server} stays")
-            time.sleep(0.01)
-
-    def type(self, *commands):
-        """Types each command, then waits until GDB has run them all."""
-        self.marks += 1
-        mark = f"{MARK}{self.marks}"
-        for command in commands + (f"echo {mark}\\n",):
-            subprocess.run(self.tmux + ["send-keys", "-l", command], check=True)
-            subprocess.run(self.tmux + ["send-keys", "Enter"], check=True)
-        self.wait(lambda rows: any(text.strip() == mark for text, _ in rows))
-
-    def keys(self, *keys):
-        """Presses keys, which a TUI window takes, then waits as type does."""
-        self.press(*keys)
-        self.type()
-
-    def press(self, *keys):
-        """Presses keys, as tmux's send-keys names them, and waits for nothing."""
-        subprocess.run(self.tmux + ["send-keys"] + list(keys), check=True, timeout=TIMEOUT)
-
-    def piped(self, log, act):
-        """What the terminal is sent, as bytes, while act() types into GDB
-        and GDB has run it."""
-        part = log + ".part"
-        subprocess.run(self.tmux + ["pipe-pane", "-o", f"cat > {shlex.quote(part)} && "
-                                    f"mv {shlex.quote(part)} {shlex.quote(log)}"],
-                       check=True, timeout=TIMEOUT)
-        act()
-        # The echo that type ends with, as GDB prints it: its command line
-        # ends in a backslash instead.
-        mark = f"{MARK}{self.marks}\r".encode()
-        self.wait(lambda rows: os.path.exists(part) and mark in read_bytes(part))
-        subprocess.run(self.tmux + ["pipe-pane"], check=True, timeout=TIMEOUT)
-        self.wait(lambda rows: os.path.exists(log))
-        return read_bytes(log)
-
-    def resize(self, width, height):
-        subprocess.run(self.tmux + ["resize-window", "-x", str(width), "-y", str(height)],
-                       check=True)
-        self.type()
-
-    def wait(self, done):
-        deadline = time.monotonic() + TIMEOUT
-        while not done(self.rows()):
-            self.test.assertLess(time.monotonic(), deadline, "\n".join(t for t, _ in self.rows()))
-            time.sleep(0.02)
-
-    def rows(self):
-        out = subprocess.run(self.tmux + ["capture-pane", "-p", "-e"], capture_output=True,
-                             check=True, text=True).stdout
-        return [self.parse(line) for line in out.split("\n")]
-
-    def parse(self, line):
-        text, reverse, on = "", [], False
-        for at, piece in enumerate(self.SGR.split(line)):
-            if at % 2:
-                for code in (piece or "0").split(";"):
-                    on = {"0": False, "7": True, "27": False}.get(code or "0", on)
-            else:
-                text += piece
-                reverse += [on] * len(piece)
-        return text, reverse
-
-    def window(self):
-        """The conv window: its title, and its rows inside the border, each
-        with whether the whole row is in reverse video."""
-        rows = self.rows()
-        for top, (text, _) in enumerate(rows):
-            if text.startswith("+-conv"):
-                break
-        else:
-            self.test.fail("no conv window:\n" + "\n".join(t for t, _ in rows))
-        title = text[2:].rstrip("-+")
-        inside = []
-        for text, reverse in rows[top + 1:]:
-            if text.startswith("+"):
-                break
-            inside.append((text[1:-1].rstrip(), all(reverse[1:-1])))
-            self.test.assertIn(set(reverse[1:-1]), ({True}, {False}), "a row half reversed")
-        return title, inside
+import gdb_harness as driver
+import groups
+from gdb_harness import (LITTLE_ENDIAN, LIVE_WRITES, SECOND_WRITES, SKIPPED, Screen,
+                         file_command, shown, table, unreadable)
 
 
 class Case(driver.Case):
@@ -154,7 +27,8 @@ class Case(driver.Case):
         for command in ["set tui border-kind ascii", "set osabi none", "set confirm off",
                         "source " + driver.EXTENSION, "set conv-program " + driver.CONV] + commands:
             argv += ["-ex", command]
-        screen = Screen(self, argv, width, height)
+        screen = Screen(argv, width, height, variables=["TMPDIR=" + self.tmp])
+        self.addCleanup(screen.close)
         screen.type()
         return screen
 
@@ -271,13 +145,30 @@ class TuiTest(Case):
         self.assertEqual(rows[:3], [("total size = 1792", False),
                                     ("[2J[7mQueue: 0 (unused)", False), ("", False)])
 
+    def test_bytes_that_are_no_text(self):
+        # A NUL and a byte that is not UTF-8 show as \xNN, in a report and in
+        # a failure's line, as the command shows them.
+        cases = [("report", "printf 'total size = 1792\\nQueue: 0 (a\\000b\\377)\\n'",
+                  ["total size = 1792", "Queue: 0 (a\\x00b\\xff)"]),
+                 ("failure", "printf 'bad\\000dump\\377\\n' >&2; exit 1",
+                  ["failed (exit status 1): bad\\x00dump\\xff", ""])]
+        for name, script, want in cases:
+            with self.subTest(name):
+                program = self.fake_conv(script)
+                screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
+                                      "layout conv"], width=200)
+                rows = self.rows(screen)[:2]
+                if name == "failure":
+                    rows[0] = rows[0].removeprefix(shown(f"conv: {program} "))
+                self.assertEqual(rows, want)
+                self.assert_no_traceback(screen)
+
     def test_failures(self):
         # Each the conv command's own line, never marked; the window
         # recovers at the next refresh that succeeds.
         missing = self.path("missing")
         reset = "set conv-window-address"
-        cases = [([], [reset], "conv: no symbol __zepQueues in the program; usage: conv [ADDRESS]",
-                  [file_command(driver.TARGET), reset]),
+        cases = [([], [reset], driver.NO_PROGRAM, [file_command(driver.TARGET), reset]),
                  ([file_command(driver.TARGET)], [reset + " 0x10"], unreadable(0x10), [reset]),
                  ([file_command(driver.NATIVE)], [reset + " 0x1000"], LITTLE_ENDIAN, None),
                  ([file_command(driver.TARGET)], ["set conv-program " + missing, reset],
@@ -429,6 +320,7 @@ class DisplayTest(Case):
 
 
 def main(argv):
+    groups.list_if_asked(argv)
     if shutil.which("tmux") is None:
         print("skipped: needs tmux")
         sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
