@@ -7,9 +7,10 @@ import shutil
 
 import gdb
 
-from . import conv_command, report, running, settings, state, target
+from . import conv_command, report, settings, state, target
 from .entry import entry_point, host_text
 from .errors import Failure
+from .running import report as run_conv
 from .text import cells, fitted
 
 # How long the window waits for conv at a refresh, in seconds: GDB waits
@@ -46,7 +47,7 @@ def report_of(program, table):
     source = (program, program_file(program), table)
     if last_report is not None and last_report[0] == source:
         return last_report[1]
-    text = running.report(program, table, LIMIT)
+    text = run_conv(program, table, LIMIT)
     last_report = (source, text)
     return text
 
