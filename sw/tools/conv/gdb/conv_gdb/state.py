@@ -1,8 +1,8 @@
 """What outlives a second source of the extension, which reloads every other
 module: the open windows, the event handlers connected, conv's process names
 learnt for each conv program, how many processes have gone, and the
-printers' handlers and what they learnt. This module
-is imported once and never reloaded."""
+printers' handlers and what they learnt. This module is imported once and
+never reloaded."""
 
 # The windows open; each takes the code of the latest load.
 WINDOWS = []
