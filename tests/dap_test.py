@@ -60,17 +60,15 @@ def seen(variables):
 
 
 class DapTest(Case):
-    def path(self, name):
+    def start_target(self):
         # GDB takes the attach request's target as text, which a letter
-        # that the C locale lacks cannot be: the socket lies elsewhere.
-        if name == "gdb.sock":
-            return os.path.join(self.ascii, name)
-        return super().path(name)
-
-    def setUp(self):
-        super().setUp()
-        self.ascii = harness.ascii_folder()
-        self.addCleanup(shutil.rmtree, self.ascii)
+        # that the C locale lacks cannot be: the socket lies in a folder
+        # whose path is ASCII.
+        folder = harness.ascii_folder()
+        self.addCleanup(shutil.rmtree, folder)
+        socket, qemu = harness.start_target(harness.TARGET, folder)
+        self.addCleanup(harness.stop, qemu)
+        return socket, qemu
 
     def dap(self, steps):
         """The answers of GDB's DAP server to steps, one for each, with the
