@@ -2,11 +2,15 @@
 it serves: a suite for each, with the same .debs in each, and a SUITE-debug
 suite beside it for the -dbgsym packages, as Debian serves its own; and
 the helpers that release/run shares with it."""
+import contextlib
+import fcntl
 import gzip
 import os
+import pwd
 import re
 import shutil
 import subprocess
+import sys
 import threading
 import time
 
@@ -19,12 +23,77 @@ KEYRING = "conv-archive-keyring.gpg"
 # Where tests/in_debian.sh keeps the clean system of each other release.
 CHROOTS = os.environ.get("CONV_CHROOTS") or os.path.join(
     os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "conv")
-# One command at a time in each release's clean system.
+# One command at a time in each release's clean system, of this run's
+# threads; folder_lock keeps out other runs.
 CHROOT_LOCKS = {suite: threading.Lock() for suite in SUITES}
 
 
 class Failure(Exception):
-    pass
+    """A step that failed; said is what the program that failed wrote last,
+    if it was one."""
+
+    def __init__(self, message, said=""):
+        super().__init__(message)
+        self.said = said
+
+
+@contextlib.contextmanager
+def chroot_lock(suite):
+    """The clean system of suite, for this thread alone of every release/run
+    on the machine."""
+    with CHROOT_LOCKS[suite], folder_lock(
+            os.path.join(CHROOTS, suite + ".lock"),
+            f"another release/run, which uses the clean {suite} system in "
+            f"{os.path.join(CHROOTS, suite)}"):
+        yield
+
+
+@contextlib.contextmanager
+def folder_lock(path, holder):
+    """Holds the lock file path, first saying that it waits for holder
+    where another process holds it."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "a", encoding="utf-8") as lock:
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            say(f"release: waiting for {path}, held by {holder}")
+            fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
+def say(line):
+    """Prints line whole, in one write, where several threads print."""
+    sys.stdout.write(line + "\n")
+    sys.stdout.flush()
+
+
+def give_back(paths, tree):
+    """Run with sudo, gives the user who ran it every file of paths that lie
+    in tree, which the run made as root, so that none is left root's."""
+    uid, gid = os.environ.get("SUDO_UID"), os.environ.get("SUDO_GID")
+    if os.geteuid() != 0 or not uid or not gid:
+        return
+    tree = os.path.realpath(tree)
+    for path in paths:
+        path = os.path.realpath(path)
+        if os.path.commonpath([path, tree]) == tree and os.path.exists(path):
+            give_folder(path, int(uid), int(gid))
+
+
+def give_folder(top, uid, gid):
+    """Every root-owned entry in top, which stays on top's file system and
+    out of the clean systems, goes to uid and gid."""
+    chroots = os.path.realpath(CHROOTS)
+    device = os.lstat(top).st_dev
+    for where, folders, names in os.walk(top):
+        folders[:] = [f for f in folders
+                      if os.path.join(where, f) != chroots
+                      and os.lstat(os.path.join(where, f)).st_dev == device]
+        for name in [""] + names:
+            path = os.path.join(where, name) if name else where
+            if os.lstat(path).st_uid == 0:
+                os.lchown(path, uid, gid)
 
 
 def output(command, cwd=TOP):
@@ -98,7 +167,30 @@ def signing_key():
 
 
 def gpg(key):
-    return ["gpg", "--batch", "--yes", "--no-tty", "--local-user", key]
+    return gpg_of_user() + ["--batch", "--yes", "--no-tty", "--local-user", key]
+
+
+def gpg_of_user():
+    """gpg, run as the user who ran release/run with sudo, with that user's
+    home, so that it finds the user's keys and agent and leaves nothing of
+    root's in them; reading and writing only through pipes, it needs no
+    right to root's files."""
+    uid, gid = os.environ.get("SUDO_UID"), os.environ.get("SUDO_GID")
+    if os.geteuid() != 0 or not uid or not gid or uid == "0":
+        return ["gpg"]
+    home = pwd.getpwuid(int(uid)).pw_dir
+    return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "env",
+            f"HOME={home}", "gpg"]
+
+
+def sign(key, data, options, path):
+    """Writes to path data signed by key, gpg being given options."""
+    proc = subprocess.run(gpg(key) + options, input=data, capture_output=True, check=False)
+    if proc.returncode != 0:
+        said = proc.stderr.decode(errors="replace").strip().splitlines() or ["no reason given"]
+        raise Failure(f"gpg {' '.join(options)} failed with status {proc.returncode}: "
+                      f"{said[-1]}")
+    write(path, proc.stdout)
 
 
 def make_apt_repository(debs, key, epoch, out):
@@ -116,7 +208,7 @@ def make_apt_repository(debs, key, epoch, out):
     for suite in SUITES:
         write_suite(apt, suite, "pool/main", "conv, the message-queue table report", key, epoch)
         write_suite(apt, suite + "-debug", "pool/debug", "conv's debug symbols", key, epoch)
-    keyring = subprocess.run(["gpg", "--batch", "--export", key], capture_output=True,
+    keyring = subprocess.run(gpg_of_user() + ["--batch", "--export", key], capture_output=True,
                              check=True).stdout
     write(os.path.join(apt, KEYRING), keyring)
     return apt
@@ -140,8 +232,8 @@ def write_suite(apt, suite, pool, description, key, epoch):
     options = [f"-oAPT::FTPArchive::Release::{name}={value}" for name, value in fields.items()]
     release = output(["apt-ftparchive"] + options + ["release", "."], cwd=dist) + "\n"
     write(os.path.join(dist, "Release"), release.encode())
-    output(gpg(key) + ["--clearsign", "-o", "InRelease", "Release"], cwd=dist)
-    output(gpg(key) + ["--armor", "--detach-sign", "-o", "Release.gpg", "Release"], cwd=dist)
+    sign(key, release.encode(), ["--clearsign"], os.path.join(dist, "InRelease"))
+    sign(key, release.encode(), ["--armor", "--detach-sign"], os.path.join(dist, "Release.gpg"))
 
 
 def gz(data):

@@ -235,20 +235,19 @@ class WindowsTest(Case):
         super().setUp()
 
     def test_line_ends(self):
-        # wine keeps files of its own in TMPDIR, which must be another
-        # folder than the one whose emptiness the test checks.
-        wine_tmp = self.path("wine tmp")
-        os.mkdir(wine_tmp)
+        # GDB runs conv with the TMPDIR of the extension's own folder, which
+        # WINE must keep from wine.
         wrapper = self.path("conv under wine")
         with open(wrapper, "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nTMPDIR={shlex.quote(wine_tmp)} exec {shlex.quote(harness.WINE)} "
-                    f'{shlex.quote(harness.CONV)} "$@"\n')
+            f.write(f'#!/bin/sh\nexec {shlex.quote(harness.WINE)} {shlex.quote(harness.CONV)} "$@"\n')
         os.chmod(wrapper, stat.S_IRWXU)
         dump = self.path("queues.dump")
         with open(dump, "wb") as f:
             f.write(table("queues"))
-        raw = subprocess.run([wrapper, dump], capture_output=True, check=True,
-                             timeout=TIMEOUT).stdout
+        proc = subprocess.run([wrapper, dump], capture_output=True,
+                              env=dict(os.environ, TMPDIR=self.tmp), timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 0, proc.stderr.decode(errors="replace"))
+        raw = proc.stdout
         self.assertIn(b"Queue: 0 owner: 0 (anchor)\r\n", raw)
         outputs, errors = self.image(["set conv-program " + wrapper, "!conv"])
         self.assertEqual(errors, [])

@@ -31,7 +31,10 @@ done
 suite=$1 root=$2
 shift 2
 
-mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
+# The machine's mirror, from its deb822 sources or, failing those, from the
+# one-line sources.list that a system made by debootstrap has.
+mirror=$( { sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources
+    sed -n 's/^deb \(\[[^]]*\] \)\?\([^ ]*\).*/\2/p' /etc/apt/sources.list; } 2>/dev/null | head -n 1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 packages=$(sed -n 's/^test: *//p' "$here/packages.txt")${extra:+ $extra}
 
