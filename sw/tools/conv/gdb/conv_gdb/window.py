@@ -113,6 +113,8 @@ class ConvWindow:
         self.seen = None
         self.stale = True
         self.at_stop = False
+        # What the window shows, as draw last drew it.
+        self.shown = None
         state.WINDOWS.append(self)
 
     def close(self):
@@ -153,7 +155,7 @@ class ConvWindow:
             gdb.write("Quit\n", gdb.STDERR)
         finally:
             refreshing = False
-            self.draw()
+            self.draw(again=False)
 
     def catch_up(self):
         """While the program runs, the last report stays; after an exit,
@@ -183,11 +185,19 @@ class ConvWindow:
         self.left += columns
         self.draw()
 
-    def draw(self):
+    def draw(self, again=True):
+        """Draws the window; with again False, only where it would show
+        other than what it shows: a stop that leaves the report as it was
+        draws nothing."""
         if not self.tui.is_valid():
             return
         width, height = self.tui.width, self.tui.height
         self.set_title(width)
+        shown = (self.failure, self.good, self.baseline, self.top, self.left, width, height,
+                 self.tui.title)
+        if not again and shown == getattr(self, "shown", None):
+            return
+        self.shown = shown
         if self.failure:
             rows = [fitted(shown_cells(self.failure), 0, width)]
         elif self.good is None:
