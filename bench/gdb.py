@@ -17,10 +17,17 @@ take turns, so that a machine that slows down weighs on them alike.
 The window's rows are per stop instead: GDB in tmux at 100x60, stepping
 the target's spin loop, each stepi typed once GDB has shown the one before,
 in the plain CLI, layout src, layout conv, layout regs and the CLI with
-display/448xw of the table, as the processor time that GDB and conv take;
-the wall time holds tmux's own round trip, the same for each, which hides
-the window's share. The floor of the window's refresh is one read of the
+display/448xw of the table, and in layout src and layout conv with a hook
+that writes the table at each stop, as the processor time that GDB and conv
+take; the wall time holds tmux's own round trip, the same for each, which
+hides the window's share. The floor of the window's refresh is one read of the
 table and one run of conv.
+The printers' rows time print of the whole table next to print/r and x;
+the DAP rows, on GDB 14 and later, a watch of the record of 8 threads and
+16 messages with its children next to conv-queue in the REPL, both asked
+through GDB's DAP server by the DAP client that the tests' npm ci installs
+in BUILD, installed there first where it is not. Each goal is a ratio of
+two rows.
 --quick takes few runs, to check that the script works.
 
 A measurement is a function of BUILD and the number of runs that returns
@@ -29,6 +36,8 @@ label is a row of the table.
 """
 import json
 import os
+import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -150,7 +159,15 @@ def check_queue_command(build, command):
 # the target's spin loop, a stop that stays in place.
 WINDOW_MODES = [("plain CLI", []), ("layout src", ["layout src"]),
                 ("layout conv", ["layout conv"]), ("layout regs", ["layout regs"]),
-                ("display/448xw", ["display/448xw &__zepQueues"])]
+                ("display/448xw", ["display/448xw &__zepQueues"]),
+                ("src, new table", ["layout src", "source {changes}"]),
+                ("conv, new table", ["layout conv", "source {changes}"])]
+# Sourced by the modes whose table changes at each stop: a hook that writes
+# it before the window reads it.
+CHANGES = """define hook-stop
+set var __zepQueues[1].count = __zepQueues[1].count + 1
+end
+"""
 TMUX_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color",
                     "HOME": "/nonexistent"}
 
@@ -165,9 +182,12 @@ class TuiSession:
         prologue = ["set confirm off", "set pagination off", "set osabi none",
                     "source " + EXTENSION, "set conv-program " + conv_of(build),
                     "file " + target, "target remote " + socket, "set var $pc = &spin"]
+        changes = os.path.join(folder, "changes.gdb")
+        with open(changes, "w", encoding="utf-8") as f:
+            f.write(CHANGES)
         self.argv = ["gdb-multiarch", "-nx", "-q"]
         for command in prologue + commands:
-            self.argv += ["-ex", command]
+            self.argv += ["-ex", command.replace("{changes}", changes)]
 
     def __enter__(self):
         try:
@@ -232,7 +252,89 @@ def window_cost(build, runs):
     return figures
 
 
-MEASUREMENTS = [command_cost, queue_command_cost, window_cost]
+def printer_cost(build, runs):
+    """print of the whole table with the printers, next to print/r of it
+    and x/448xw: the rows "printers: ..."."""
+    figures = timed(build, {"print": "print __zepQueues", "print/r": "print/r __zepQueues",
+                            "x/448xw": "x/448xw &__zepQueues"}, runs)
+    return {f"printers: {label}": ms for label, ms in figures.items()}
+
+
+def dap_cost(build, runs):
+    """Through GDB's DAP server, as an editor asks: a watch of the record of
+    8 threads and 16 messages with its children, next to conv-queue for it
+    in the REPL: the rows "dap: ...". GDB 13 has no DAP server."""
+    if int(gdb_version().split(".")[0]) < 14:
+        return {}
+    modules = os.path.join(dap_folder(build), "node_modules")
+    if shutil.which("node") is None:
+        fail("needs node")
+    steps = [{"evaluate": f"waitArea.table[{QUEUE_OF_8_THREADS}]", "context": "watch",
+              "expand": {}},
+             {"evaluate": f"conv-queue {QUEUE_OF_8_THREADS} {WAIT_AREA:#x}", "context": "repl"}]
+    with tempfile.TemporaryDirectory(prefix="conv-bench-") as folder:
+        qemu, socket = start_target(target_of(build), folder)
+        runtime = os.path.join(folder, "gdb-dap")
+        options = ["-nx", "-q", "-iex", "set osabi none", "-iex", "source " + EXTENSION,
+                   "-iex", "set conv-program " + conv_of(build), "-i=dap"]
+        with open(runtime, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nexec gdb-multiarch {shlex.join(options)}\n")
+        os.chmod(runtime, 0o700)
+        plan = os.path.join(folder, "plan.json")
+        with open(plan, "w", encoding="utf-8") as f:
+            json.dump({"modules": modules, "runtime": runtime, "executable": "",
+                       "attach": {"program": target_of(build), "target": socket},
+                       "function": "ready",
+                       "steps": steps + [{"time": steps, "runs": runs}]}, f)
+        try:
+            proc = subprocess.run(["node", os.path.join(TOP, "tests", "dap", "client.js"), plan],
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=TIMEOUT,
+                                  check=False)
+        finally:
+            qemu.kill()
+            qemu.wait()
+    answer = json.loads((proc.stdout.strip().splitlines() or ["{}"])[-1])
+    if "results" not in answer:
+        fail("DAP: " + answer.get("error", proc.stderr.strip() or "no answer"))
+    children = answer["results"][0].get("children", [])
+    threads = sum(1 for c in children if re.fullmatch(r"(emptyQ|fullQ)\[\d+\]", c["name"]))
+    messages = sum(1 for c in children if c["name"].startswith("buffer["))
+    if (threads, messages) != (8, 16):
+        fail(f"the watch shows {threads} threads and {messages} messages, not 8 and 16")
+    variables, queue = answer["results"][-1]["ms"]
+    return {"dap: variables": variables, "dap: conv-queue": queue}
+
+
+def dap_folder(build):
+    return os.path.join(build, "tests", "dap")
+
+
+def install_dap_client(build):
+    """The DAP tests' client in BUILD, as their npm ci installs it, here,
+    where npm reaches its registry, for the Debian systems too."""
+    folder = dap_folder(build)
+    if os.path.isdir(os.path.join(folder, "node_modules")):
+        return
+    if shutil.which("npm") is None:
+        fail("needs npm, which installs the DAP tests' client")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("package.json", "package-lock.json"):
+        shutil.copy(os.path.join(TOP, "tests", "dap", name), folder)
+    proc = subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=folder,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=TIMEOUT, check=False)
+    if proc.returncode != 0:
+        fail("npm ci: " + (proc.stderr.strip().splitlines() or ["failed"])[-1])
+
+
+MEASUREMENTS = [command_cost, queue_command_cost, printer_cost, dap_cost, window_cost]
+# Each goal: a ratio of two rows, and the most that it may be.
+GOALS = [("conv / x/448xw", "conv", "x/448xw", None),
+         ("print / x/448xw", "printers: print", "printers: x/448xw", 1.0),
+         ("dap variables / queue", "dap: variables", "dap: conv-queue", 2.0),
+         ("stop: conv / src", "stop: layout conv", "stop: layout src", 1.3),
+         ("new table: conv / src", "stop: conv, new table", "stop: src, new table", None)]
 
 
 def gdb_version():
@@ -262,17 +364,35 @@ def measure_in(suite, root, build, runs):
 
 
 def print_table(systems):
-    """One row for each figure, one column for each GDB, then the ratio of
-    conv to x."""
+    """One row for each figure, one column for each GDB, then the ratios
+    that GOALS names, each with its goal; a figure that a GDB cannot give
+    shows as -."""
     names = [f"GDB {result['gdb']}" for _, result in systems]
     print(f"{'ms per call or stop':24}" + "".join(f"{name:>12}" for name in names))
-    labels = systems[0][1]["figures"]
+    labels = []
+    for _, result in systems:
+        labels += [label for label in result["figures"] if label not in labels]
     for label in labels:
-        print(f"{label:24}" + "".join(f"{r['figures'][label]:12.3f}" for _, r in systems))
-    print(f"{'conv / x/448xw':24}" + "".join(
-        f"{r['figures']['conv'] / r['figures']['x/448xw']:12.2f}" for _, r in systems))
+        print(f"{label:24}" + "".join(cell(r["figures"].get(label), 3) for _, r in systems))
+    for name, top, bottom, goal in GOALS:
+        ratios = [ratio(r["figures"], top, bottom) for _, r in systems]
+        line = f"{name:24}" + "".join(cell(x, 2) for x in ratios)
+        if goal is not None:
+            met = all(x is None or x <= goal for x in ratios)
+            line += f"  goal <= {goal}: {'met' if met else 'MISSED'}"
+        print(line)
     print("systems: " + ", ".join(f"{name} on {system}" for name, (system, _) in
                                    zip(names, systems)))
+
+
+def ratio(figures, top, bottom):
+    if top not in figures or bottom not in figures:
+        return None
+    return figures[top] / figures[bottom]
+
+
+def cell(value, places):
+    return f"{'-':>12}" if value is None else f"{value:12.{places}f}"
 
 
 def mounted_under(folder):
@@ -308,6 +428,7 @@ def main(argv):
     for tool in ("gdb-multiarch", "qemu-armeb", "tmux"):
         if shutil.which(tool) is None:
             fail("needs " + tool)
+    install_dap_client(build)
     systems = [("this machine", measure_here(build, runs))]
     scratch = None
     try:

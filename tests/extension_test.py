@@ -180,6 +180,18 @@ class RecordTest(unittest.TestCase):
         lines, _ = self.messages(2, 1, 0, words=[0xFFFFFFFD])
         self.assertEqual(lines[1:], ["    buffer[0]: -3"])
 
+    def test_messages_up_to_a_limit(self):
+        # A huge count reads no more than the limit, in the same order, and
+        # builds no list of every slot.
+        memory = Memory()
+        memory.put(0x1000, b"".join(word(w) for w in range(100, 116)))
+        fields = {"size": 0x7FFFFFFF, "count": 0x7FFFFFFF, "rptr": 0x7FFFFFFE, "buffer": 0x1000}
+        self.assertEqual(records.message_slots(fields, 3), [0x7FFFFFFE, 0, 1])
+        fields = {"size": 16, "count": 16, "rptr": 14, "buffer": 0x1000}
+        self.assertEqual(records.message_slots(fields, 3), [14, 15, 0])
+        self.assertEqual(records.message_words(fields, memory.read, 3), [114, 115, 100])
+        self.assertEqual(memory.reads, [(0x1038, 8), (0x1000, 4)])
+
     def test_unreadable_messages(self):
         lines, _ = self.messages(64, 20, 0, words=range(10))
         self.assertEqual(lines, ["  messages: cannot read 80 bytes at 0x1000: no such memory"])

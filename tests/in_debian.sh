@@ -9,7 +9,9 @@
 # ROOT is made on the first call and kept for the next; one call at a time
 # uses a ROOT. --packages adds the Debian packages of LIST, separated by
 # spaces, to those of the tests. The command runs as root in FOLDER, with
-# the caller's CI and LC_ALL, and with TERM.
+# the caller's CI and LC_ALL, and with TERM; with npm's npm_config_cache and
+# npm_config_offline where they are set, so that npm can take its packages
+# from a cache in FOLDER where the system has no network.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$here
@@ -68,4 +70,6 @@ mount_at "$tree" "$tree" --bind
 
 chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root \
     TERM="${TERM:-dumb}" CI="${CI:-}" ${LC_ALL:+LC_ALL="$LC_ALL"} \
+    ${npm_config_cache:+npm_config_cache="$npm_config_cache"} \
+    ${npm_config_offline:+npm_config_offline="$npm_config_offline"} \
     bash -c 'cd "$1" && shift && exec "$@"' bash "$tree" "$@"

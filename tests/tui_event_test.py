@@ -22,9 +22,12 @@ RUNNING = "conv (running; the report of the last stop)"
 
 
 class RefreshTest(Case):
-    """Each event is one read of the table and one run of conv."""
+    """Each event is one read of the table, and a run of conv where its
+    bytes or the program are not those of the last run."""
 
     def test_one_run_per_event(self):
+        # The window reads the table again each time, and runs conv only on
+        # bytes, or with a program, other than those of its last run.
         program, runs = self.counted_conv()
         screen = self.screen([file_command(driver.TARGET), "set conv-program " + program,
                               "set $n = 0"])
@@ -33,7 +36,7 @@ class RefreshTest(Case):
         steps = [(["layout conv"], 1), (["focus conv"], 0), ("resize and scroll", 0),
                  (["set conv-window-address (char *) &otherTable + 0 * $n++",
                    'printf "n=%d\\n", $n'], 1),
-                 (["layout src", "layout conv"], 1), (["tui refresh"], 0), ("Ctrl-L", 0)]
+                 (["layout src", "layout conv"], 0), (["tui refresh"], 0), ("Ctrl-L", 0)]
         for commands, more in steps:
             with self.subTest(commands):
                 before = runs()
@@ -47,6 +50,25 @@ class RefreshTest(Case):
                 self.assertEqual(runs() - before, more)
         # The expression ran once for each read.
         self.assertIn("n=1", [t.strip() for t, _ in screen.rows()])
+
+    def test_no_second_run_on_the_same_bytes(self):
+        # Stops that change nothing in the table run conv no more; a write
+        # to the table, or another program, does, and so does the first
+        # program again after it.
+        first, runs = self.counted_conv()
+        second, _ = self.counted_conv()
+        screen = self.live(["set conv-program " + first, "set var $pc = &spin", "layout conv"])
+        steps = [(["stepi"], 0), (["stepi", "stepi"], 0), (["set var __zepQueues[1].count = 7"], 1),
+                 (["stepi"], 0), (["set conv-program " + second], 1),
+                 (["set conv-program " + first], 1), (["set conv-program " + first], 0)]
+        for commands, more in steps:
+            with self.subTest(commands):
+                before = runs()
+                screen.type(*commands)
+                self.assertEqual(runs() - before, more)
+        rows = self.rows(screen)
+        self.assertEqual(rows, self.visible(table("queues", LIVE_WRITES + [(1, "count", 7)]))[
+            :len(rows)])
 
     def test_one_run_per_stop_after_a_switch(self):
         program, runs = self.counted_conv()

@@ -67,6 +67,11 @@ static void exitGroup(int status)
 
 void _start(void)
 {
+    /* A record outside the table: a copy of waitArea's record 1, in this
+     * frame, at both stops. */
+    struct ZEPMessageQueue copy = waitArea.table[1];
+
+    __asm__ volatile("" : : "r"(&copy) : "memory");
     /* The live changes; tests/gdb_test.py expects exactly these. */
     __zepQueues[1].count = 2;
     __zepQueues[3].owner = 11;
@@ -80,7 +85,12 @@ void _start(void)
     __zepQueues[1].count = 3;
     __zepQueues[3].size = 0;
     __zepQueues[5].owner = 2;
+    /* waitArea's record 2 loses the first thread of its emptyQ list and
+     * gains a message. */
+    waitArea.table[2].emptyQ = ((struct ZEPThread *)waitArea.table[2].emptyQ)->next;
+    waitArea.table[2].count = 1;
     ready(otherTable);
+    __asm__ volatile("" : : "r"(&copy) : "memory");
     exitGroup(0);
 }
 

@@ -2,7 +2,8 @@
 of the debugged target and prints the report of the conv program on it;
 `conv-queue INDEX [ADDRESS]` shows one queue in full; the TUI window conv
 (`layout conv`) shows the report at every stop, with what changed since the
-stop before in reverse video.
+stop before in reverse video; the pretty-printers of the collection conv
+show a queue record and a thread in print, GDB/MI and GDB's DAP server.
 
 GDB loads the package through conv.py beside it, which runs boot.py; the
 modules that need no GDB import in a plain python3, as the package does. The decoding is conv's
@@ -14,9 +15,9 @@ import sys
 
 # In the order in which they import each other; state is never reloaded.
 MODULES = ("errors", "text", "records", "report", "running", "target", "entry", "settings",
-           "conv_command", "queue_command", "window")
+           "conv_command", "queue_command", "window", "printers")
 # What each load registers with GDB, in this order.
-REGISTERED = ("settings", "conv_command", "window", "queue_command")
+REGISTERED = ("settings", "conv_command", "window", "queue_command", "printers")
 
 
 def load():

@@ -8,9 +8,15 @@ from .entry import entry_point, refuse, write
 def report(argument, limit=None):
     """conv's report of the table at ADDRESS, argument, or at its symbol
     without one; any failure raises Failure with its one line."""
+    return running.report(settings.program(), table(argument), limit)
+
+
+def table(argument):
+    """The bytes of the table at ADDRESS, argument, or at its symbol without
+    one, from a big-endian target."""
     address = target.table_address(argument.strip())
     target.check_big_endian()
-    return running.report(settings.program(), target.read_table(address), limit)
+    return target.read_table(address)
 
 
 class ConvCommand(gdb.Command):

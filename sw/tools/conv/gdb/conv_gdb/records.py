@@ -103,18 +103,32 @@ def waiting_list(head, first, where, names, read):
 def thread_line(address, fields, where, names):
     """One thread's line; names holds conv's names of process IDs 0 to
     NAMED_IDS - 1, then the name of any other ID."""
-    pid = fields["pid"]
-    name = names[pid] if pid < NAMED_IDS else names[NAMED_IDS]
-    line = (f"{address:#x} pid: {signed(pid)} ({name}) priority: {signed(fields['priority'])} "
-            f"state: {signed(fields['state'])}")
+    line = f"{address:#x} {thread_summary(fields, names)}"
     if fields["queue"] != where:
-        line += f" (waits on another place: {fields['queue']:#x})"
+        line += f" ({elsewhere(fields)})"
     return line
 
 
-def message_slots(fields):
-    """The buffer slots of the pending messages, the oldest first, or else
-    the line that says why they are not read."""
+def thread_summary(fields, names):
+    """A thread's pid with its process name, its priority and its state."""
+    return (f"pid: {signed(fields['pid'])} ({process_name(fields['pid'], names)}) "
+            f"priority: {signed(fields['priority'])} state: {signed(fields['state'])}")
+
+
+def process_name(pid, names):
+    """conv's name of process ID pid, a word."""
+    return names[pid] if pid < NAMED_IDS else names[NAMED_IDS]
+
+
+def elsewhere(fields):
+    """What a thread that waits on another place than its list's head says."""
+    return f"waits on another place: {fields['queue']:#x}"
+
+
+def message_slots(fields, limit=None):
+    """The buffer slots of the pending messages, the oldest first, at most
+    limit of them where given, or else the line that says why they are not
+    read."""
     size, count, rptr = fields["size"], fields["count"], fields["rptr"]
     if size <= 0:
         return f"not read, since size {size} is not above 0"
@@ -122,13 +136,14 @@ def message_slots(fields):
         return f"not read, since count {count} lies outside 0 to {size}"
     if not 0 <= rptr < size:
         return f"not read, since rptr {rptr} lies outside 0 to {size - 1}"
-    return [(rptr + k) % size for k in range(count)]
+    return [(rptr + k) % size for k in range(count if limit is None else min(count, limit))]
 
 
-def message_words(fields, read):
-    """The pending messages' words, the oldest first: the slots from rptr to
-    the end of the buffer, then from its start, in at most two reads."""
-    slots = message_slots(fields)
+def message_words(fields, read, limit=None):
+    """The pending messages' words, the oldest first, at most limit of them
+    where given: the slots from rptr to the end of the buffer, then from its
+    start, in at most two reads."""
+    slots = message_slots(fields, limit)
     if isinstance(slots, str) or not slots:
         return slots
     count, rptr = len(slots), fields["rptr"]

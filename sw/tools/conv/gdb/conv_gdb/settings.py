@@ -28,9 +28,11 @@ def default_program():
 
 
 def windows_stale():
-    """The windows read again at the next prompt."""
+    """The windows read again at the next prompt; the printers learn the
+    program's process names again."""
     for window in state.WINDOWS:
         window.stale = True
+    state.PRINTER_FACTS.clear()
 
 
 class ConvProgram(gdb.Parameter):

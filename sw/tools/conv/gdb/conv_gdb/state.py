@@ -1,7 +1,8 @@
 """What outlives a second source of the extension, which reloads every other
 module: the open windows, the event handlers connected, conv's process names
-learnt for each conv program, and how many processes have gone. This module
-is imported once and never reloaded."""
+learnt for each conv program, how many processes have gone, and the
+printers' handlers and what they learnt. This module is imported once and
+never reloaded."""
 
 # The windows open; each takes the code of the latest load.
 WINDOWS = []
@@ -11,3 +12,7 @@ CONNECTED = []
 NAMES = {}
 # How many times a process has gone: a report of another run is not compared.
 RUNS = 0
+# The printers' event handlers connected, and what they learnt of the
+# program until the next of those events.
+PRINTER_HANDLERS = []
+PRINTER_FACTS = {}

@@ -2,12 +2,15 @@
 with the lines that changed since the stop before in reverse video, and the
 events that make it read the table again, once for each prompt."""
 import contextlib
+import os
+import shutil
 
 import gdb
 
 from . import conv_command, report, settings, state, target
 from .entry import entry_point, host_text
 from .errors import Failure
+from .running import report as run_conv
 from .text import cells, fitted
 
 # How long the window waits for conv at a refresh, in seconds: GDB waits
@@ -21,6 +24,8 @@ NO_PROGRAM = "conv: no program is loaded; load one with file, or set conv-window
 border = None
 # True while the window reads the table.
 refreshing = False
+# The last report: ((conv program, its file, the table's bytes), text).
+last_report = None
 
 
 def window_report():
@@ -30,7 +35,31 @@ def window_report():
     if not address.strip() and not program_loaded():
         raise Failure(NO_PROGRAM)
     with target.calls_refused():
-        return conv_command.report(address, LIMIT)
+        table = conv_command.table(address)
+    return report_of(settings.program(), table)
+
+
+def report_of(program, table):
+    """conv's report of table: the last one again where the program, as a
+    file, and the table's bytes are those of the last run, which a stop
+    that changes nothing leaves as they were."""
+    global last_report
+    source = (program, program_file(program), table)
+    if last_report is not None and last_report[0] == source:
+        return last_report[1]
+    text = run_conv(program, table, LIMIT)
+    last_report = (source, text)
+    return text
+
+
+def program_file(program):
+    """What tells a program file from a new one at the same path."""
+    path = program if os.path.dirname(program) else shutil.which(program)
+    try:
+        found = os.stat(path)
+    except (OSError, TypeError, ValueError):
+        return None
+    return (found.st_dev, found.st_ino, found.st_size, found.st_mtime_ns)
 
 
 def program_loaded():
@@ -84,6 +113,8 @@ class ConvWindow:
         self.seen = None
         self.stale = True
         self.at_stop = False
+        # What the window shows, as draw last drew it.
+        self.shown = None
         state.WINDOWS.append(self)
 
     def close(self):
@@ -124,7 +155,7 @@ class ConvWindow:
             gdb.write("Quit\n", gdb.STDERR)
         finally:
             refreshing = False
-            self.draw()
+            self.draw(again=False)
 
     def catch_up(self):
         """While the program runs, the last report stays; after an exit,
@@ -154,11 +185,19 @@ class ConvWindow:
         self.left += columns
         self.draw()
 
-    def draw(self):
+    def draw(self, again=True):
+        """Draws the window; with again False, only where it would show
+        other than what it shows: a stop that leaves the report as it was
+        draws nothing."""
         if not self.tui.is_valid():
             return
         width, height = self.tui.width, self.tui.height
         self.set_title(width)
+        shown = (self.failure, self.good, self.baseline, self.top, self.left, width, height,
+                 self.tui.title)
+        if not again and shown == getattr(self, "shown", None):
+            return
+        self.shown = shown
         if self.failure:
             rows = [fitted(shown_cells(self.failure), 0, width)]
         elif self.good is None:

@@ -1,0 +1,302 @@
+"""The pretty-printers of the collection conv, which print, GDB/MI's variable
+objects and GDB's DAP server show: a ZEPMessageQueue as conv's summary of
+it, with the threads of its two waiting lists and its pending messages,
+which conv-queue's own code finds, and its raw fields as its children; a
+ZEPThread as its pid, priority and state, with its fields."""
+import contextlib
+
+import gdb
+import gdb.printing
+
+from . import queue_command, records, settings, state, target
+from .entry import failure_line, host_text
+from .errors import ReadFailure
+
+COLLECTION = "conv"
+# A front end shows at most this many of a queue's pending messages.
+MESSAGE_CHILDREN = 1024
+# The events after which what the printers learnt of the program,
+# state.PRINTER_FACTS, may no longer hold; setting conv-program clears it
+# too.
+FACT_EVENTS = ("before_prompt", "stop", "new_objfile", "clear_objfiles")
+
+
+def program_facts():
+    """What the printers need of the program, learnt once until the next
+    prompt, stop or program file: a print of the table asks for it once for
+    each record."""
+    facts = state.PRINTER_FACTS
+    if not facts:
+        order = "little" if "little endian" in gdb.execute("show endian", to_string=True) \
+            else "big"
+        facts.update(table=table_symbol_address(), thread=thread_type(), order=order)
+    return facts
+
+
+def forget_facts(*_):
+    state.PRINTER_FACTS.clear()
+
+
+def table_symbol_address():
+    try:
+        symbol = gdb.lookup_global_symbol(records.TABLE_SYMBOL) \
+            or gdb.lookup_static_symbol(records.TABLE_SYMBOL)
+        return None if symbol is None else int(symbol.value().address)
+    except gdb.error:
+        return None
+
+
+def thread_type():
+    """ZEPThread's type from the program's debug information, or None."""
+    for name in ("ZEPThread", "struct ZEPThread"):
+        with contextlib.suppress(gdb.error):
+            return gdb.lookup_type(name)
+    return None
+
+
+def process_names():
+    """conv's process names, learnt as conv-queue learns them, for the
+    program that conv-program names."""
+    known = program_facts()
+    if "names" not in known:
+        known["names"] = queue_command.process_names(settings.program())
+    return known["names"]
+
+
+def table_index(address):
+    """The record's index where it lies in the table at __zepQueues, or
+    None."""
+    table = program_facts()["table"]
+    if address is None or table is None:
+        return None
+    offset = address - table
+    if 0 <= offset < records.TABLE_SIZE and offset % records.RECORD_SIZE == 0:
+        return offset // records.RECORD_SIZE
+    return None
+
+
+def value_words(value, names):
+    """The words of value's fields of names, unsigned, as the target holds
+    them."""
+    return {name: int(value[name]) & 0xFFFFFFFF for name in names}
+
+
+def address_of(value):
+    return None if value.address is None else int(value.address)
+
+
+class QueueSummary:
+    """A ZEPMessageQueue's summary alone: a record not in use has no
+    children, so that a front end offers nothing to expand."""
+
+    def __init__(self, value):
+        self.value = value
+        self.words = None
+
+    def fields(self):
+        if self.words is None:
+            fields = value_words(self.value, records.FIELD_NAMES)
+            for name in records.SIGNED_FIELDS:
+                fields[name] = records.signed(fields[name])
+            self.words = fields
+        return self.words
+
+    def to_string(self):
+        try:
+            fields = self.fields()
+            index = table_index(address_of(self.value))
+            names = process_names()
+        except Exception as error:
+            return failure_line(error)
+        queue = "Queue" if index is None else f"Queue: {index}"
+        if fields["size"] == 0:
+            return f"{queue} (unused)"
+        owner = fields["owner"]
+        return (f"{queue} owner: {records.signed(owner)} "
+                f"({records.process_name(owner, names)}), size: {fields['size']}, "
+                f"count: {fields['count']}")
+
+
+class QueuePrinter(QueueSummary):
+    """A ZEPMessageQueue in use: its summary and its children."""
+
+    def __init__(self, value):
+        super().__init__(value)
+        self.found = None
+
+    def children(self):
+        return iter(self.entries())
+
+    def num_children(self):
+        return len(self.entries())
+
+    def entries(self):
+        """The children, found once for this value."""
+        if self.found is None:
+            try:
+                self.found = self.find()
+            except Exception as error:
+                self.found = [("conv", failure_line(error))]
+        return self.found
+
+    def find(self):
+        fields = self.fields()
+        names = process_names()
+        address = address_of(self.value)
+        found = []
+        for head in ("emptyQ", "fullQ"):
+            where = None if address is None else address + 4 * records.FIELD_NAMES.index(head)
+            found += waiting_children(head, fields[head], where, names)
+        return found + message_children(fields) + field_words(self.value)
+
+
+def waiting_children(head, first, where, names):
+    """The list's threads, each the thread itself where the program describes
+    ZEPThread, else its line; a child for how the list breaks off, and one
+    for each thread that waits on another place than where, if known."""
+    if first == 0:
+        return []
+    threads, end = records.waiting_threads(first, target.read)
+    kind = program_facts()["thread"]
+    found = []
+    for k, (thread, fields) in enumerate(threads):
+        name = f"{head}[{k}]"
+        if kind is None:
+            line = records.thread_line(thread, fields, fields["queue"], names)
+            found.append((name, host_text(line)))
+        else:
+            found.append((name, gdb.Value(thread).cast(kind.pointer()).dereference()))
+        if where is not None and fields["queue"] != where:
+            found.append((name + ".queue", records.elsewhere(fields)))
+    if end:
+        found.append((f"{head}[{len(threads)}]", host_text(end)))
+    return found
+
+
+def message_children(fields):
+    """The pending messages, the oldest first, each named by its slot; or a
+    child that says why none is read, or that they are cut short."""
+    slots = records.message_slots(fields, MESSAGE_CHILDREN)
+    if isinstance(slots, str):
+        return [("messages", host_text(slots))]
+    try:
+        words = records.message_words(fields, target.read, MESSAGE_CHILDREN)
+    except ReadFailure as failure:
+        return [("messages", host_text(str(failure)))]
+    # The words' bytes as they lie in the buffer, which the word type reads
+    # in the target's byte order.
+    children = [(f"buffer[{slot}]", gdb.Value(word.to_bytes(4, "big"), word_type(True)))
+                for slot, word in zip(slots, words)]
+    if fields["count"] > len(slots):
+        children.append(("messages", f"the first {len(slots)} of {fields['count']} shown"))
+    return children
+
+
+# GDB/MI keeps a record's variable objects by position: where a stop puts a
+# plain number where a thread or a text was, GDB 13 to 18 fail an assertion
+# and end. So each number that a record shows is a word of its own type, one
+# 32-bit word in an array of one, which is no more a scalar than a thread
+# is, shown as the number by WordPrinter.
+
+def word_type(is_signed):
+    return gdb.selected_inferior().architecture().integer_type(32, is_signed).array(0)
+
+
+def field_words(record):
+    """A record's fields as words, in the target's byte order."""
+    order = program_facts()["order"]
+    found = []
+    for name in records.FIELD_NAMES:
+        field = record[name]
+        data = (int(field) & 0xFFFFFFFF).to_bytes(4, order)
+        found.append((name, gdb.Value(data, word_type(field.type.strip_typedefs().is_signed))))
+    return found
+
+
+def is_word(value):
+    kind = value.type
+    if kind.code != gdb.TYPE_CODE_ARRAY or kind.range() != (0, 0):
+        return False
+    word = kind.target()
+    return word.code == gdb.TYPE_CODE_INT and word.name in ("int32_t", "uint32_t")
+
+
+class WordPrinter:
+    def __init__(self, value):
+        self.value = value
+
+    def to_string(self):
+        return str(int(self.value[0]))
+
+
+class ThreadPrinter:
+    """A ZEPThread: its summary, and its fields as its children."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def to_string(self):
+        try:
+            fields = value_words(self.value, ("pid", "priority", "state"))
+            return records.thread_summary(fields, process_names())
+        except Exception as error:
+            return failure_line(error)
+
+    def children(self):
+        for field in self.value.type.strip_typedefs().fields():
+            yield field.name, self.value[field.name]
+
+    def num_children(self):
+        return len(self.value.type.strip_typedefs().fields())
+
+
+def unused(value):
+    """Whether a record is not in use; one that cannot be read is left to
+    QueuePrinter, which says why."""
+    try:
+        return int(value["size"]) == 0
+    except gdb.error:
+        return False
+
+
+class Printers(gdb.printing.PrettyPrinter):
+    """The collection conv: its printers, each by the name of what it
+    prints, which disable pretty-printer takes."""
+
+    def __init__(self):
+        printers = [("ZEPMessageQueue", QueuePrinter), ("ZEPThread", ThreadPrinter),
+                    ("word", WordPrinter)]
+        super().__init__(COLLECTION, [gdb.printing.SubPrettyPrinter(n) for n, _ in printers])
+        self.classes = dict(printers)
+        self.named = {p.name: p for p in self.subprinters}
+
+    def __call__(self, value):
+        kind = value.type
+        code = kind.code
+        if code == gdb.TYPE_CODE_ARRAY:
+            return self.printer("word", value) if is_word(value) else None
+        if code not in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_TYPEDEF):
+            return None
+        kind = kind.unqualified()
+        named = kind.strip_typedefs().tag or kind.name
+        if named == "ZEPMessageQueue" and unused(value):
+            return self.printer(named, value, QueueSummary)
+        if named in ("ZEPMessageQueue", "ZEPThread"):
+            return self.printer(named, value)
+        return None
+
+    def printer(self, name, value, kind=None):
+        if self.named[name].enabled:
+            return (kind or self.classes[name])(value)
+        return None
+
+
+def register():
+    """The collection, for every program, in place of the one of an earlier
+    load, and what clears its facts, once."""
+    gdb.printing.register_pretty_printer(None, Printers(), replace=True)
+    for name, handler in state.PRINTER_HANDLERS:
+        getattr(gdb.events, name).disconnect(handler)
+    state.PRINTER_HANDLERS[:] = [(name, forget_facts) for name in FACT_EVENTS]
+    for name, handler in state.PRINTER_HANDLERS:
+        getattr(gdb.events, name).connect(handler)

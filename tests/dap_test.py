@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Drives GDB's DAP server, gdb -i=dap, as an editor does, through the DAP
+client of @vscode/debugadapter-testsupport that tests/dap/client.js runs
+under node, attached to the big-endian ARM target program under qemu-armeb
+and stopped at its first ready(). The queues of the target's waitArea,
+which tests/mkwaits.py describes, show their summaries and children, as
+the fixture gives them, in the watch and hover views and in the variables
+view down to a thread's fields; conv and conv-queue answer in the REPL.
+
+usage: dap_test.py (--modules FOLDER | --no-client), then the arguments of
+harness.py.
+
+FOLDER is the node_modules folder that npm ci filled from tests/dap's
+lockfile, or npm where the build found no npm; --no-client says that the
+build installs no client. Without node or that client the tests are
+skipped (exit 77), but fail under CI=true; GDB 13 has no DAP server, and a
+build without a client has no client: they skip the tests always.
+"""
+import json
+import os
+import re
+import shlex
+import shutil
+import stat
+import subprocess
+import sys
+
+import gdb_harness as harness
+import groups
+from gdb_harness import Case, SKIPPED, TIMEOUT, table
+from mkwaits import BASE, Layout
+from printer_test import RECORDS, expected_children, raw_children, summary
+import queue_test
+from queue_test import WAITS
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLIENT = os.path.join(HERE, "dap", "client.js")
+LAYOUT = Layout()
+MODULES = None
+THREAD_FIELDS = ("context", "next", "priority", "state", "pid", "attribute", "val",
+                 "joinQueue", "queue", "extra")
+
+
+def shown(children):
+    """Children as the variables view shows them: (name, value, whether it
+    expands)."""
+    found = []
+    for name, kind, value in children:
+        if kind == "thread":
+            found.append((name, value, True))
+        elif kind == "text":
+            found.append((name, f'"{value}"', False))
+        else:
+            found.append((name, str(value), False))
+    return found
+
+
+def seen(variables):
+    return [(v["name"], v["value"], v["expandable"]) for v in variables]
+
+
+class DapTest(Case):
+    def start_target(self):
+        # GDB takes the attach request's target as text, which a letter
+        # that the C locale lacks cannot be: the socket lies in a folder
+        # whose path is ASCII.
+        folder = harness.ascii_folder()
+        self.addCleanup(shutil.rmtree, folder)
+        socket, qemu = harness.start_target(harness.TARGET, folder)
+        self.addCleanup(harness.stop, qemu)
+        return socket, qemu
+
+    def dap(self, steps):
+        """The answers of GDB's DAP server to steps, one for each, with the
+        program stopped at ready(); see tests/dap/client.js."""
+        socket, _ = self.start_target()
+        runtime = self.path("gdb for dap")
+        options = ["-nx", "-q", "-iex", "set osabi none", "-iex", "source " + harness.EXTENSION,
+                   "-iex", "set conv-program " + harness.CONV, "-i=dap"]
+        with open(runtime, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nexec {shlex.quote(harness.GDB)} {shlex.join(options)}\n")
+        os.chmod(runtime, stat.S_IRWXU)
+        plan = self.path("plan.json")
+        with open(plan, "w", encoding="utf-8") as f:
+            json.dump({"modules": MODULES, "runtime": runtime, "executable": "",
+                       "attach": {"program": harness.TARGET, "target": socket},
+                       "function": "ready", "steps": steps}, f)
+        proc = subprocess.run(["node", CLIENT, plan], stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=TIMEOUT,
+                              env=dict(os.environ, TMPDIR=self.tmp))
+        answer = json.loads(proc.stdout.splitlines()[-1]) if proc.stdout.strip() else {}
+        self.assertIn("results", answer, proc.stdout + proc.stderr)
+        self.assertEqual(os.listdir(self.tmp), [], "a file outlived the session")
+        return answer["results"]
+
+    def test_watch(self):
+        results = self.dap([{"evaluate": f"waitArea.table[{i}]", "context": "watch",
+                             "expand": {}} for i in RECORDS])
+        for i, result in zip(RECORDS, results):
+            with self.subTest(record=i):
+                want = expected_children(i, live=True)
+                self.assertEqual(result["result"], summary(WAITS, i))
+                self.assertEqual(result["expandable"], bool(want))
+                self.assertEqual(seen(result.get("children", [])), shown(want))
+                # Bounded, and told before the children are asked for.
+                self.assertEqual(result.get("namedVariables", 0), len(want))
+
+    def test_hover_and_the_table(self):
+        first = LAYOUT.threads[3, "emptyQ"][0]
+        results = self.dap([{"evaluate": "waitArea.table[3]", "context": "hover"},
+                            {"evaluate": f"*(struct ZEPThread *) {first:#x}", "context": "hover"},
+                            {"evaluate": "__zepQueues", "context": "watch", "expand": {}}])
+        self.assertEqual(results[0]["result"], summary(WAITS, 3))
+        self.assertEqual(results[1]["result"], "pid: 5 (lq1) priority: 10 state: 1")
+        self.assertTrue(results[1]["expandable"])
+        data = table("queues", harness.LIVE_WRITES)
+        values = [c["value"] for c in results[2]["children"]]
+        self.assertEqual(values, [summary(data, i, indexed=True) for i in range(64)])
+
+    def test_variables_down_to_a_thread(self):
+        # Record 3's first emptyQ thread, its fields and its context.
+        results = self.dap([{"evaluate": "waitArea.table[3]", "context": "watch",
+                             "expand": {"emptyQ[0]": {"context": {}}}}])
+        thread = results[0]["children"][0]
+        self.assertEqual((thread["name"], thread["value"]),
+                         ("emptyQ[0]", "pid: 5 (lq1) priority: 10 state: 1"))
+        address = LAYOUT.threads[3, "emptyQ"][0]
+        context, fields, _ = next(r for r in LAYOUT.thread_records()
+                                  if r[0][0] == address ^ 0x5A000000)
+        children = {c["name"]: c for c in thread["children"]}
+        self.assertEqual(list(children), list(THREAD_FIELDS))
+        for field, word in zip(THREAD_FIELDS[1:9], fields):
+            self.assertEqual(children[field]["value"], str(word), field)
+        registers = [c["name"] for c in children["context"]["children"]]
+        self.assertEqual(registers, ["cpsr", "r", "sp", "lr", "pc"])
+        self.assertEqual(children["context"]["children"][0]["value"], str(context[0]))
+
+    def test_repl(self):
+        results = self.dap([{"evaluate": f"conv-queue {i} {BASE:#x}", "context": "repl"}
+                            for i in (1, 4, 12)] +
+                           [{"evaluate": f"conv {BASE:#x}", "context": "repl"}])
+        self.assertEqual([r["result"] for r in results[:3]],
+                         [queue_test.expected(i, live=True) for i in (1, 4, 12)])
+        self.assertEqual(results[3]["result"], self.report(WAITS))
+
+    def test_second_stop(self):
+        # The first thread leaves record 2's emptyQ and a message comes.
+        results = self.dap([{"evaluate": "waitArea.table[2]", "context": "watch", "expand": {}},
+                            {"continue": True},
+                            {"evaluate": "waitArea.table[2]", "context": "watch", "expand": {}}])
+        changed = bytearray(WAITS)
+        changed[56:60] = LAYOUT.threads[2, "emptyQ"][1].to_bytes(4, "big")
+        changed[68:72] = (1).to_bytes(4, "big")
+        after = [("emptyQ[0]", "thread", "pid: 15 (mirador) priority: 4 state: 1"),
+                 ("buffer[2]", "number", 0)] + raw_children(bytes(changed), 2)
+        self.assertEqual(seen(results[0]["children"]), shown(expected_children(2)))
+        self.assertEqual(results[2]["result"], summary(bytes(changed), 2))
+        self.assertEqual(seen(results[2]["children"]), shown(after))
+
+
+def dap_missing(given):
+    """Why the DAP tests cannot run here, and whether that is a fault under
+    CI, or None."""
+    if given is None:
+        return "this build installs no DAP client (CONV_DAP_CLIENT=OFF)", False
+    gdb = shutil.which("gdb-multiarch")
+    if gdb is not None:
+        proc = subprocess.run([gdb, "-batch", "-nx", "-ex", "python print(gdb.VERSION)"],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=TIMEOUT, check=True)
+        version = proc.stdout.strip()
+        if int(re.match(r"\d+", version).group()) < 14:
+            return f"GDB {version} has no DAP server; GDB 14 and later have", False
+    if shutil.which("node") is None:
+        return "needs node (Debian's nodejs)", True
+    if given == "npm":
+        return "needs npm, which installs the DAP client", True
+    if not os.path.isdir(os.path.join(given, "@vscode", "debugadapter-testsupport")):
+        return f"needs the DAP client that npm ci installs in {given}", True
+    return None
+
+
+def main(argv):
+    """Takes --modules FOLDER, or --no-client, off the arguments of
+    harness.py."""
+    global MODULES
+    groups.list_if_asked(argv)
+    if "--no-client" in argv[:-2]:
+        at, width = argv.index("--no-client"), 1
+    elif "--modules" in argv[:-3]:
+        at, width = argv.index("--modules"), 2
+        MODULES = argv[at + 1]
+    else:
+        sys.exit(__doc__)
+    missing = dap_missing(MODULES)
+    if missing:
+        reason, fault = missing
+        print("skipped: " + reason)
+        sys.exit(1 if fault and os.environ.get("CI") == "true" else SKIPPED)
+    harness.main(argv[:at] + argv[at + width:])
+
+
+if __name__ == "__main__":
+    main(sys.argv)
