@@ -151,11 +151,12 @@ def start_target(target, folder):
 
 
 def gone(pid):
-    """Whether process pid has ended: gone, or a zombie."""
+    """Whether process pid has ended: gone, or a zombie. A process reaped
+    between the open and the read fails the read with ESRCH."""
     try:
         with open(f"/proc/{pid}/stat", encoding="ascii") as f:
             return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
         return True
 
 
