@@ -60,6 +60,12 @@ def seen(variables):
 
 
 class DapTest(Case):
+    def setUp(self):
+        refused = harness.refuses_tree_paths()
+        if refused:
+            self.skipTest(refused)
+        super().setUp()
+
     def start_target(self):
         # GDB takes the attach request's target as text, which a letter
         # that the C locale lacks cannot be: the socket lies in a folder

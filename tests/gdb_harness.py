@@ -127,6 +127,27 @@ def sources_non_ascii_paths():
     return GDB_VERSION < (16,) or HOST_CHARSET != "ANSI_X3.4-1968"
 
 
+def refuses_tree_paths():
+    """Why GDB cannot hand this tree's paths to Python, or None: in the C
+    locale, GDB 16 and later fail to convert a non-ASCII path, the
+    program's and its sources', in their own commands too (info
+    pretty-printer, the DAP server)."""
+    if sources_non_ascii_paths() or os.path.abspath(TARGET).isascii():
+        return None
+    return (f"GDB {'.'.join(map(str, GDB_VERSION))} in the C locale cannot hand this tree's "
+            "non-ASCII paths to Python; an ASCII folder or a UTF-8 locale can")
+
+
+def ascii_copy(path):
+    """path, or a copy of it in a new ASCII folder where GDB cannot hand
+    path to Python."""
+    if refuses_tree_paths() is None:
+        return path
+    folder = ascii_folder()
+    atexit.register(shutil.rmtree, folder)
+    return shutil.copy(path, folder)
+
+
 def stop(proc):
     if proc.poll() is None:
         proc.kill()

@@ -30,7 +30,7 @@ class LoadTest(Case):
         # after the Debian package's loader, which finds no installed
         # extension here.
         outputs, errors = self.image([MAIN_NAMES, "source " + harness.EXTENSION, MAIN_NAMES,
-                                      "source " + DEBIAN_LOADER, MAIN_NAMES],
+                                      "source " + harness.sourceable(DEBIAN_LOADER), MAIN_NAMES],
                                      extension=os.devnull)
         self.assertEqual(errors, [])
         self.assertIn("'gdb'", outputs[0])

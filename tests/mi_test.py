@@ -175,6 +175,12 @@ def seen(children):
 
 
 class MiTest(Case):
+    def setUp(self):
+        refused = harness.refuses_tree_paths()
+        if refused:
+            self.skipTest(refused)
+        super().setUp()
+
     def test_every_record(self):
         mi = MiSession(self)
         mi.done("-enable-pretty-printing")

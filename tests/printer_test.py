@@ -181,12 +181,14 @@ class PrinterTest(Case):
     def test_collection(self):
         # Listed by info pretty-printer once, also after a second load;
         # disabled, print shows the raw record, and enabled again, conv's.
+        # GDB's own commands for printers read every program file's name.
         again = "source " + harness.EXTENSION
         outputs, errors = self.image(list(SHALLOW) + [again, "!info pretty-printer",
                                                 "!disable pretty-printer global conv",
                                                 "!print waitArea.table[2]",
                                                 "!enable pretty-printer global conv",
-                                                "!print waitArea.table[2]"])
+                                                "!print waitArea.table[2]"],
+                                     elf=harness.ascii_copy(harness.TARGET))
         self.assertEqual(errors, [])
         listing = outputs[0].splitlines()
         self.assertEqual(listing.count("  conv"), 1, outputs[0])

@@ -317,7 +317,7 @@ def running():
 
 HANDLERS = (("stop", on_stop), ("exited", on_exit), ("memory_changed", on_change),
             ("register_changed", on_change), ("new_objfile", on_change),
-            ("before_prompt", on_prompt))
+            ("clear_objfiles", on_change), ("before_prompt", on_prompt))
 
 
 def connect_handlers():
