@@ -129,10 +129,10 @@ def sources_non_ascii_paths():
 
 def refuses_tree_paths():
     """Why GDB cannot hand this tree's paths to Python, or None: in the C
-    locale, GDB 16 and later fail to convert a non-ASCII path, the
-    program's and its sources', in their own commands too (info
-    pretty-printer, the DAP server)."""
-    if sources_non_ascii_paths() or os.path.abspath(TARGET).isascii():
+    locale, GDB fails to convert a non-ASCII path, the program's and its
+    sources', in its own commands too (info pretty-printer, the DAP
+    server)."""
+    if HOST_CHARSET != "ANSI_X3.4-1968" or os.path.abspath(TARGET).isascii():
         return None
     return (f"GDB {'.'.join(map(str, GDB_VERSION))} in the C locale cannot hand this tree's "
             "non-ASCII paths to Python; an ASCII folder or a UTF-8 locale can")
