@@ -30,12 +30,16 @@ last_report = None
 
 def window_report():
     """The report that the window shows. Its ADDRESS may not call a function
-    in the program: that would change the target, and could stop it."""
+    in the program: that would change the target, and could stop it. The
+    table's symbol calls none."""
     address = settings.window_address()
-    if not address.strip() and not program_loaded():
+    if address.strip():
+        with target.calls_refused():
+            table = conv_command.table(address)
+    elif program_loaded():
+        table = conv_command.table("")
+    else:
         raise Failure(NO_PROGRAM)
-    with target.calls_refused():
-        table = conv_command.table(address)
     return report_of(settings.program(), table)
 
 
