@@ -27,8 +27,7 @@ def program_facts():
     each record."""
     facts = state.PRINTER_FACTS
     if not facts:
-        order = "little" if "little endian" in gdb.execute("show endian", to_string=True) \
-            else "big"
+        order = target.byte_order()
         architecture = gdb.selected_inferior().architecture()
         words = {signed: architecture.integer_type(32, signed).array(0)
                  for signed in (False, True)}

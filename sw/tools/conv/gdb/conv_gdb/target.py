@@ -98,8 +98,16 @@ def evaluate(expression, bits):
     return address
 
 
+def byte_order():
+    """The target's byte order, "big" or "little", as GDB reads its memory:
+    that of the architecture, which "set endian" replaces. A word read
+    from bytes tells it at once, where "show endian" would run a command."""
+    word = gdb.selected_inferior().architecture().integer_type(32, False)
+    return "big" if int(gdb.Value(b"\0\0\0\1", word)) == 1 else "little"
+
+
 def check_big_endian():
-    if "little endian" in gdb.execute("show endian", to_string=True):
+    if byte_order() == "little":
         raise Failure("conv: the target is little-endian; conv reads the table of a "
                       "big-endian target (if GDB has guessed wrong, \"set endian big\" or "
                       "load the program with \"file\")")

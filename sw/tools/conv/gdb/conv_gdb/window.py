@@ -134,14 +134,15 @@ class ConvWindow:
             self.draw()
         redraw_border_soon()
 
-    def refresh(self):
+    def refresh(self, now=None):
         """Reads the table again, once; a stop that the read itself causes
         does not start another. What a stop marks is what differs from the
         report shown before it, if that was read from the same process and
-        the same ADDRESS; any other refresh keeps the comparison."""
+        the same ADDRESS; any other refresh keeps the comparison. now is
+        the situation, where the caller has just found it."""
         global refreshing
         self.stale = False
-        self.seen = situation()
+        self.seen = now or situation()
         source = (state.RUNS, self.seen[:2], address_or_none())
         if source != self.read_from:
             self.baseline = None
@@ -179,7 +180,7 @@ class ConvWindow:
             self.stale = True
         self.state = ""
         if self.stale or self.seen != now:
-            self.refresh()
+            self.refresh(now)
 
     def vscroll(self, lines):
         self.top += lines
