@@ -60,12 +60,6 @@ def seen(variables):
 
 
 class DapTest(Case):
-    def setUp(self):
-        refused = harness.refuses_tree_paths()
-        if refused:
-            self.skipTest(refused)
-        super().setUp()
-
     def start_target(self):
         # GDB takes the attach request's target as text, which a letter
         # that the C locale lacks cannot be: the socket lies in a folder
@@ -95,6 +89,13 @@ class DapTest(Case):
                               capture_output=True, text=True, timeout=TIMEOUT,
                               env=dict(os.environ, TMPDIR=self.tmp))
         answer = json.loads(proc.stdout.splitlines()[-1]) if proc.stdout.strip() else {}
+        refused = harness.refuses_tree_paths()
+        if refused:
+            # GDB's DAP server cannot describe the stop: the frame's source
+            # path is not ASCII. No step can run.
+            self.assertRegex(answer.get("error", ""), r"^'ascii' codec can't decode byte 0x",
+                             proc.stdout + proc.stderr)
+            self.skipTest(refused + "; its DAP server failed the stop's stack trace so")
         self.assertIn("results", answer, proc.stdout + proc.stderr)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the session")
         return answer["results"]

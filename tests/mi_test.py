@@ -77,9 +77,10 @@ def results_one(text, at):
 
 
 class MiSession:
-    """GDB/MI on the target stopped at ready() under qemu-armeb."""
+    """GDB/MI on the target stopped at ready() under qemu-armeb, with
+    program, conv by default, as conv-program."""
 
-    def __init__(self, case):
+    def __init__(self, case, program=None):
         socket, _ = case.start_target()
         self.proc = subprocess.Popen([harness.GDB, "-nx", "-q", "-i=mi"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -88,9 +89,10 @@ class MiSession:
         case.addCleanup(self.proc.stdout.close)
         case.addCleanup(self.proc.stdin.close)
         case.addCleanup(stop, self.proc)
-        self.buffer, self.token = b"", 0
+        self.buffer, self.token, self.notes = b"", 0, []
+        program = program or harness.CONV
         for command in ["set osabi none", "source " + harness.EXTENSION,
-                        "set conv-program " + harness.CONV, file_command(harness.TARGET),
+                        "set conv-program " + program, file_command(harness.TARGET),
                         "target remote " + socket]:
             self.command("-interpreter-exec console " + quoted(command))
         self.command("-break-insert ready")
@@ -106,7 +108,10 @@ class MiSession:
                 raise AssertionError("GDB/MI ended")
             self.buffer += data
         line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode().rstrip("\r")
+        line = line.decode().rstrip("\r")
+        if line.startswith("="):
+            self.notes.append(line)
+        return line
 
     def command(self, text):
         """The result of an MI command: ("done", its results), or
@@ -175,12 +180,6 @@ def seen(children):
 
 
 class MiTest(Case):
-    def setUp(self):
-        refused = harness.refuses_tree_paths()
-        if refused:
-            self.skipTest(refused)
-        super().setUp()
-
     def test_every_record(self):
         mi = MiSession(self)
         mi.done("-enable-pretty-printing")
@@ -256,6 +255,25 @@ class MiTest(Case):
         self.assertEqual([c["exp"] for c in children], [c["exp"] for c in before])
         fields, _ = mi.children("q.emptyQ[0]")
         self.assertEqual({c["exp"]: c.get("value") for c in fields}["pid"], "15")
+
+    def test_program_path_that_the_locale_lacks(self):
+        # GDB cannot hand such a path to Python in the C locale: reading it
+        # sets the language, which MI announces. A printer that read it in
+        # the middle of a result would break the result's syntax.
+        folder = self.path("conv ü")
+        os.mkdir(folder)
+        program = os.path.join(folder, "conv")
+        os.symlink(harness.CONV, program)
+        mi = MiSession(self, program)
+        mi.done("-enable-pretty-printing")
+        mi.done("-var-create q * waitArea.table[2]")
+        mi.notes.clear()
+        before, _ = mi.children("q")
+        self.assertEqual(seen(before), as_mi(expected_children(2)))
+        mi.run("-exec-continue")
+        update = mi.done("-var-update --all-values *")["changelist"]
+        self.assertIn("q.count", [c["name"] for c in update])
+        self.assertEqual([n for n in mi.notes if "language" in n], [])
 
 
 if __name__ == "__main__":

@@ -27,9 +27,12 @@ def program_facts():
     each record."""
     facts = state.PRINTER_FACTS
     if not facts:
-        order = "little" if "little endian" in gdb.execute("show endian", to_string=True) \
-            else "big"
-        facts.update(table=table_symbol_address(), thread=thread_type(), order=order)
+        order = target.byte_order()
+        architecture = gdb.selected_inferior().architecture()
+        words = {signed: architecture.integer_type(32, signed).array(0)
+                 for signed in (False, True)}
+        facts.update(table=table_symbol_address(), thread=thread_type(), order=order,
+                     words=words)
     return facts
 
 
@@ -147,7 +150,7 @@ class QueuePrinter(QueueSummary):
         for head in ("emptyQ", "fullQ"):
             where = None if address is None else address + 4 * records.FIELD_NAMES.index(head)
             found += waiting_children(head, fields[head], where, names)
-        return found + message_children(fields) + field_words(self.value)
+        return found + message_children(fields) + field_words(self.value, fields)
 
 
 def waiting_children(head, first, where, names):
@@ -156,8 +159,18 @@ def waiting_children(head, first, where, names):
     for each thread that waits on another place than where, if known."""
     if first == 0:
         return []
-    threads, end = records.waiting_threads(first, target.read)
     kind = program_facts()["thread"]
+    values = {}
+
+    def read(address, size):
+        # Each thread is read once, as the value that the child is, where
+        # GDB gives a value's bytes (GDB 14 and later).
+        if kind is None or size != kind.sizeof or not hasattr(gdb.Value, "bytes"):
+            return target.read(address, size)
+        values[address] = target.read_value(address, kind)
+        return values[address].bytes
+
+    threads, end = records.waiting_threads(first, read)
     found = []
     for k, (thread, fields) in enumerate(threads):
         name = f"{head}[{k}]"
@@ -165,7 +178,9 @@ def waiting_children(head, first, where, names):
             line = records.thread_line(thread, fields, fields["queue"], names)
             found.append((name, host_text(line)))
         else:
-            found.append((name, gdb.Value(thread).cast(kind.pointer()).dereference()))
+            value = values.get(thread)
+            found.append((name, value if value is not None
+                          else gdb.Value(thread).cast(kind.pointer()).dereference()))
         if where is not None and fields["queue"] != where:
             found.append((name + ".queue", records.elsewhere(fields)))
     if end:
@@ -185,7 +200,8 @@ def message_children(fields):
         return [("messages", host_text(str(failure)))]
     # The words' bytes as they lie in the buffer, which the word type reads
     # in the target's byte order.
-    children = [(f"buffer[{slot}]", gdb.Value(word.to_bytes(4, "big"), word_type(True)))
+    signed = program_facts()["words"][True]
+    children = [(f"buffer[{slot}]", gdb.Value(word.to_bytes(4, "big"), signed))
                 for slot, word in zip(slots, words)]
     if fields["count"] > len(slots):
         children.append(("messages", f"the first {len(slots)} of {fields['count']} shown"))
@@ -198,24 +214,31 @@ def message_children(fields):
 # 32-bit word in an array of one, which is no more a scalar than a thread
 # is, shown as the number by WordPrinter.
 
-def word_type(is_signed):
-    return gdb.selected_inferior().architecture().integer_type(32, is_signed).array(0)
+def field_words(record, fields):
+    """A record's fields, read as fields, as words of their own sign, in
+    the target's byte order."""
+    facts = program_facts()
+    order, words = facts["order"], facts["words"]
+    signed = type_facts(record.type, "signed", lambda real: {
+        name: real[name].type.strip_typedefs().is_signed for name in records.FIELD_NAMES})
+    return [(name, gdb.Value((fields[name] & 0xFFFFFFFF).to_bytes(4, order), words[signed[name]]))
+            for name in records.FIELD_NAMES]
 
 
-def field_words(record):
-    """A record's fields as words, in the target's byte order."""
-    order = program_facts()["order"]
-    found = []
-    for name in records.FIELD_NAMES:
-        field = record[name]
-        data = (int(field) & 0xFFFFFFFF).to_bytes(4, order)
-        found.append((name, gdb.Value(data, word_type(field.type.strip_typedefs().is_signed))))
-    return found
+def type_facts(kind, fact, learn):
+    """learn(the struct that kind names), learnt once for each type name:
+    GDB 16 and later take long to list a type's fields."""
+    real = kind.strip_typedefs()
+    known = program_facts().setdefault(fact, {})
+    key = (real.tag, kind.unqualified().name)
+    if key not in known:
+        known[key] = learn(real)
+    return known[key]
 
 
 def is_word(value):
     kind = value.type
-    if kind.code != gdb.TYPE_CODE_ARRAY or kind.range() != (0, 0):
+    if kind.sizeof != 4 or kind.code != gdb.TYPE_CODE_ARRAY or kind.range() != (0, 0):
         return False
     word = kind.target()
     return word.code == gdb.TYPE_CODE_INT and word.name in ("int32_t", "uint32_t")
@@ -243,11 +266,15 @@ class ThreadPrinter:
             return failure_line(error)
 
     def children(self):
-        for field in self.value.type.strip_typedefs().fields():
-            yield field.name, self.value[field.name]
+        for name in self.field_names():
+            yield name, self.value[name]
 
     def num_children(self):
-        return len(self.value.type.strip_typedefs().fields())
+        return len(self.field_names())
+
+    def field_names(self):
+        return type_facts(self.value.type, "thread fields",
+                          lambda real: [field.name for field in real.fields()])
 
 
 def unused(value):
@@ -275,10 +302,17 @@ class Printers(gdb.printing.PrettyPrinter):
         code = kind.code
         if code == gdb.TYPE_CODE_ARRAY:
             return self.printer("word", value) if is_word(value) else None
-        if code not in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_TYPEDEF):
+        # GDB asks for every value that it prints: most are the threads'
+        # words, whose typedefs are left at once.
+        if code == gdb.TYPE_CODE_TYPEDEF:
+            real = kind.strip_typedefs()
+            if real.code != gdb.TYPE_CODE_STRUCT:
+                return None
+            named = real.tag or kind.unqualified().name
+        elif code == gdb.TYPE_CODE_STRUCT:
+            named = kind.tag or kind.name
+        else:
             return None
-        kind = kind.unqualified()
-        named = kind.strip_typedefs().tag or kind.name
         if named == "ZEPMessageQueue" and unused(value):
             return self.printer(named, value, QueueSummary)
         if named in ("ZEPMessageQueue", "ZEPThread"):

@@ -52,6 +52,10 @@ path may be quoted as for the file command."""
             earlier = setting_as_typed()
         except RuntimeError:
             earlier = ""
+        # The value as typed, read once at each set: where GDB cannot hand
+        # it over, reading it sets the language, which GDB/MI announces, in
+        # the middle of a result when a printer asks for the program.
+        self.typed = ""
         super().__init__("conv-program", gdb.COMMAND_DATA, gdb.PARAM_OPTIONAL_FILENAME)
         # A value whose bytes are not text in the locale cannot be given
         # back; the default serves then.
@@ -64,7 +68,7 @@ path may be quoted as for the file command."""
     def program(self):
         """The path set, without the quotes that GDB's file command takes,
         or else the default."""
-        typed = setting_as_typed()
+        typed = self.typed
         if typed[:1] in ("'", '"'):
             try:
                 words = gdb.string_to_argv(typed)
@@ -80,6 +84,7 @@ path may be quoted as for the file command."""
     def get_set_string(self):
         # The windows read again with the new program, whose path GDB may be
         # unable to hand over for them to compare.
+        self.typed = setting_as_typed()
         windows_stale()
         return ""
 

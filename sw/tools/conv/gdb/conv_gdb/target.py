@@ -98,8 +98,16 @@ def evaluate(expression, bits):
     return address
 
 
+def byte_order():
+    """The target's byte order, "big" or "little", as GDB reads its memory:
+    that of the architecture, which "set endian" replaces. A word read
+    from bytes tells it at once, where "show endian" would run a command."""
+    word = gdb.selected_inferior().architecture().integer_type(32, False)
+    return "big" if int(gdb.Value(b"\0\0\0\1", word)) == 1 else "little"
+
+
 def check_big_endian():
-    if "little endian" in gdb.execute("show endian", to_string=True):
+    if byte_order() == "little":
         raise Failure("conv: the target is little-endian; conv reads the table of a "
                       "big-endian target (if GDB has guessed wrong, \"set endian big\" or "
                       "load the program with \"file\")")
@@ -108,13 +116,27 @@ def check_big_endian():
 def read(address, size):
     """size bytes of the target's memory at address; ReadFailure says why
     they cannot be read."""
+    with read_failure(address, size):
+        return target_bytes(address, size)
+
+
+def read_value(address, kind):
+    """The value of type kind at address, read at once, so that printing it
+    reads it no more; ReadFailure as for read."""
+    with read_failure(address, kind.sizeof):
+        return fetched(address, kind)
+
+
+@contextlib.contextmanager
+def read_failure(address, size):
+    """A read of size bytes at address, whose failure is ReadFailure."""
     bits = address_bits()
     if (address + size - 1) >> bits:
         raise ReadFailure(f"cannot read {size} bytes at {address:#x}: they run past the end of "
                           f"the target's {bits}-bit addresses")
     # A lost connection raises gdb.error, not gdb.MemoryError.
     try:
-        return target_bytes(address, size)
+        yield
     except gdb.error as error:
         raise ReadFailure(f"cannot read {size} bytes at {address:#x}: {error}") from None
 
@@ -137,6 +159,10 @@ def target_bytes(address, size):
     if not hasattr(gdb.Value, "bytes"):
         return bytes(inferior.read_memory(address, size))
     byte = inferior.architecture().integer_type(8, False)
-    value = gdb.Value(address).cast(byte.array(size - 1).pointer()).dereference()
+    return fetched(address, byte.array(size - 1)).bytes
+
+
+def fetched(address, kind):
+    value = gdb.Value(address).cast(kind.pointer()).dereference()
     value.fetch_lazy()
-    return value.bytes
+    return value

@@ -30,12 +30,16 @@ last_report = None
 
 def window_report():
     """The report that the window shows. Its ADDRESS may not call a function
-    in the program: that would change the target, and could stop it."""
+    in the program: that would change the target, and could stop it. The
+    table's symbol calls none."""
     address = settings.window_address()
-    if not address.strip() and not program_loaded():
+    if address.strip():
+        with target.calls_refused():
+            table = conv_command.table(address)
+    elif program_loaded():
+        table = conv_command.table("")
+    else:
         raise Failure(NO_PROGRAM)
-    with target.calls_refused():
-        table = conv_command.table(address)
     return report_of(settings.program(), table)
 
 
@@ -130,14 +134,15 @@ class ConvWindow:
             self.draw()
         redraw_border_soon()
 
-    def refresh(self):
+    def refresh(self, now=None):
         """Reads the table again, once; a stop that the read itself causes
         does not start another. What a stop marks is what differs from the
         report shown before it, if that was read from the same process and
-        the same ADDRESS; any other refresh keeps the comparison."""
+        the same ADDRESS; any other refresh keeps the comparison. now is
+        the situation, where the caller has just found it."""
         global refreshing
         self.stale = False
-        self.seen = situation()
+        self.seen = now or situation()
         source = (state.RUNS, self.seen[:2], address_or_none())
         if source != self.read_from:
             self.baseline = None
@@ -175,7 +180,7 @@ class ConvWindow:
             self.stale = True
         self.state = ""
         if self.stale or self.seen != now:
-            self.refresh()
+            self.refresh(now)
 
     def vscroll(self, lines):
         self.top += lines
