@@ -95,7 +95,8 @@ class DapTest(Case):
             # path is not ASCII. No step can run.
             self.assertRegex(answer.get("error", ""), r"^'ascii' codec can't decode byte 0x",
                              proc.stdout + proc.stderr)
-            self.skipTest(refused + "; its DAP server failed the stop's stack trace so")
+            self.skipTest(refused + "; its DAP server answered the stop's stack trace with "
+                          "Python's codec error, as checked")
         self.assertIn("results", answer, proc.stdout + proc.stderr)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the session")
         return answer["results"]
