@@ -11,7 +11,8 @@
 # spaces, to those of the tests. The command runs as root in FOLDER, with
 # the caller's CI and LC_ALL, and with TERM; with npm's npm_config_cache and
 # npm_config_offline where they are set, so that npm can take its packages
-# from a cache in FOLDER where the system has no network.
+# from a cache in FOLDER where the system has no network; and with ctest's
+# CTEST_PARALLEL_LEVEL where it is set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$here
@@ -72,4 +73,5 @@ chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
     TERM="${TERM:-dumb}" CI="${CI:-}" ${LC_ALL:+LC_ALL="$LC_ALL"} \
     ${npm_config_cache:+npm_config_cache="$npm_config_cache"} \
     ${npm_config_offline:+npm_config_offline="$npm_config_offline"} \
+    ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL"} \
     bash -c 'cd "$1" && shift && exec "$@"' bash "$tree" "$@"
