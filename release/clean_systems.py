@@ -56,11 +56,16 @@ def check_other_releases():
 def in_debian(suite):
     """The command prefix that runs a command in this tree, in the clean
     system of suite, with the packages that the tests and the cross builds
-    need."""
-    with open(os.path.join(TOP, "packages.txt"), encoding="utf-8") as f:
-        found = re.search(r"^release-test: *(.*)$", f.read(), re.M)
-    if not found:
-        raise Failure("packages.txt has no release-test: line")
+    need; the DAP tests' client, which npm cannot install there, left out."""
     os.makedirs(CHROOTS, exist_ok=True)
-    return [os.path.join(TOP, "tests", "in_debian.sh"), "--packages", found.group(1), suite,
-            os.path.join(CHROOTS, suite)]
+    return [os.path.join(TOP, "tests", "in_debian.sh"), "--packages", packages("release-test"),
+            "--without", packages("dap-client"), suite, os.path.join(CHROOTS, suite)]
+
+
+def packages(use):
+    """The packages of packages.txt's line for use."""
+    with open(os.path.join(TOP, "packages.txt"), encoding="utf-8") as f:
+        found = re.search(rf"^{use}: *(.*)$", f.read(), re.M)
+    if not found:
+        raise Failure(f"packages.txt has no {use}: line")
+    return found.group(1)

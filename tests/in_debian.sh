@@ -4,11 +4,12 @@
 # that packages.txt lists for the tests, with FOLDER (this tree by default)
 # at its own path inside. Whatever happens, what it mounted is unmounted.
 #
-# usage: tests/in_debian.sh [--tree FOLDER] [--packages LIST] SUITE ROOT COMMAND...
+# usage: tests/in_debian.sh [--tree FOLDER] [--packages LIST] [--without LIST]
+#                           SUITE ROOT COMMAND...
 #
 # ROOT is made on the first call and kept for the next; one call at a time
 # uses a ROOT. --packages adds the Debian packages of LIST, separated by
-# spaces, to those of the tests. The command runs as root in FOLDER, with
+# spaces, to those of the tests; --without leaves out those of its LIST. The command runs as root in FOLDER, with
 # the caller's CI and LC_ALL, and with TERM; with npm's npm_config_cache and
 # npm_config_offline where they are set, so that npm can take its packages
 # from a cache in FOLDER where the system has no network; and with ctest's
@@ -16,24 +17,29 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$here
-extra=
+extra= without=
 while [ $# -ge 2 ]; do
     case $1 in
     --tree) tree=$(cd "$2" && pwd) ;;
     --packages) extra=$2 ;;
+    --without) without=$2 ;;
     *) break ;;
     esac
     shift 2
 done
 [ $# -ge 3 ] || {
-    echo "usage: tests/in_debian.sh [--tree FOLDER] [--packages LIST] SUITE ROOT COMMAND..." >&2
+    echo "usage: tests/in_debian.sh [--tree FOLDER] [--packages LIST] [--without LIST]" \
+        "SUITE ROOT COMMAND..." >&2
     exit 2
 }
 suite=$1 root=$2
 shift 2
 
 mirror=$("$here/release/facts.py" mirror)
-packages=$(sed -n 's/^test: *//p' "$here/packages.txt")${extra:+ $extra}
+packages=
+for package in $(sed -n 's/^test: *//p' "$here/packages.txt") $extra; do
+    [[ " $without " == *" $package "* ]] || packages+=${packages:+ }$package
+done
 
 mounted=()
 unmount() {
