@@ -123,8 +123,10 @@ for dist in "$work/other/dists"/*/; do
     gpg --batch --yes --armor --detach-sign -o "$dist/Release.gpg" "$dist/Release"
 done
 publish "$work/other"
-# With the lists it fetched before, apt would keep them and only warn.
-in_root find /var/lib/apt/lists -name "${url#http://}*" -delete
+# With the lists it fetched before, apt would keep them and only warn; apt
+# names them by their address, each / made _.
+lists=${url#http://}
+in_root find /var/lib/apt/lists -name "${lists//\//_}*" -delete
 if in_root apt-get update >"$work/refused.log" 2>&1; then
     cat "$work/refused.log"
     fail "apt-get update took the repository signed by another key"
