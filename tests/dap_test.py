@@ -91,12 +91,13 @@ class DapTest(Case):
         answer = json.loads(proc.stdout.splitlines()[-1]) if proc.stdout.strip() else {}
         refused = harness.refuses_tree_paths()
         if refused:
-            # GDB's DAP server cannot describe the stop: the frame's source
-            # path is not ASCII. No step can run.
+            # GDB's DAP server cannot describe the program: its source
+            # path is not ASCII (GDB 16 fails the stop's stack trace, GDB
+            # 18 the attach request). No step can run.
             self.assertRegex(answer.get("error", ""), r"^'ascii' codec can't decode byte 0x",
                              proc.stdout + proc.stderr)
-            self.skipTest(refused + "; its DAP server answered the stop's stack trace with "
-                          "Python's codec error, as checked")
+            self.skipTest(refused + "; its DAP server answered with Python's codec error, "
+                          "as checked")
         self.assertIn("results", answer, proc.stdout + proc.stderr)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the session")
         return answer["results"]

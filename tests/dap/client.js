@@ -115,7 +115,9 @@ async function main() {
     }
 }
 
+// A request that fails leaves the waits for events begun before it, whose
+// timers would keep node, and so the test, for a minute: exit at once.
 main().catch((error) => {
     process.stdout.write(JSON.stringify({ error: String(error && error.message || error) }) + "\n");
-    process.exitCode = 1;
+    process.exit(1);
 });
