@@ -235,11 +235,13 @@ class ConvWindow:
 
 def situation():
     """What the report depends on besides the target's memory and the
-    settings: the program, the process, the frame where the address may
-    name a register or a local, and the byte order."""
+    settings: the program, the process, the frame where an ADDRESS may
+    name a register or a local, and the byte order. The table's symbol
+    names neither, and GDB 13 takes a tenth of a millisecond to find the
+    frame after a stop."""
     inferior = gdb.selected_inferior()
     frame = None
-    if inferior.pid and gdb.selected_thread() is not None:
+    if (address_or_none() or "").strip() and inferior.pid and gdb.selected_thread() is not None:
         with contextlib.suppress(gdb.error):
             frame = gdb.selected_frame()
     # GDB cannot hand over a file name that its character set cannot carry;
@@ -247,7 +249,9 @@ def situation():
     image = None
     with contextlib.suppress(UnicodeError):
         image = inferior.progspace.filename
-    return (inferior.num, inferior.pid, image, frame, gdb.parameter("endian"))
+    # The byte order as a word read from bytes tells it: gdb.parameter takes
+    # a tenth of a millisecond in the TUI.
+    return (inferior.num, inferior.pid, image, frame, target.byte_order())
 
 
 def redraw_border_soon():
