@@ -19,6 +19,9 @@ MESSAGE_CHILDREN = 1024
 # state.PRINTER_FACTS, may no longer hold; setting conv-program clears it
 # too.
 FACT_EVENTS = ("before_prompt", "stop", "new_objfile", "clear_objfiles")
+ARRAY, TYPEDEF, STRUCT, INT = (gdb.TYPE_CODE_ARRAY, gdb.TYPE_CODE_TYPEDEF, gdb.TYPE_CODE_STRUCT,
+                               gdb.TYPE_CODE_INT)
+WORD_NAMES = ("int32_t", "uint32_t")
 
 
 def program_facts():
@@ -80,8 +83,26 @@ def table_index(address):
 
 def value_words(value, names):
     """The words of value's fields of names, unsigned, as the target holds
-    them."""
+    them: from the value's bytes at once where GDB gives them (GDB 14 and
+    later) and each of the fields is a word, else field by field."""
+    layout = type_facts(value.type, ("layout", names), lambda real: word_offsets(real, names))
+    if layout is not None and hasattr(gdb.Value, "bytes"):
+        data, order = value.bytes, program_facts()["order"]
+        return {name: int.from_bytes(data[at:at + 4], order) for name, at in layout}
     return {name: int(value[name]) & 0xFFFFFFFF for name in names}
+
+
+def word_offsets(real, names):
+    """(name, byte offset) of each of the fields names of the struct real,
+    or None where one of them is missing or is not a word of its own."""
+    fields = {field.name: field for field in real.fields()}
+    layout = []
+    for name in names:
+        field = fields.get(name)
+        if field is None or field.bitsize or field.bitpos % 32 or field.type.sizeof != 4:
+            return None
+        layout.append((name, field.bitpos // 8))
+    return layout
 
 
 def address_of(value):
@@ -236,12 +257,12 @@ def type_facts(kind, fact, learn):
     return known[key]
 
 
-def is_word(value):
-    kind = value.type
-    if kind.sizeof != 4 or kind.code != gdb.TYPE_CODE_ARRAY or kind.range() != (0, 0):
+def is_word(kind):
+    """Whether an array type is that of a word that a record shows."""
+    if kind.sizeof != 4 or kind.range() != (0, 0):
         return False
     word = kind.target()
-    return word.code == gdb.TYPE_CODE_INT and word.name in ("int32_t", "uint32_t")
+    return word.name in WORD_NAMES and word.code == INT
 
 
 class WordPrinter:
@@ -298,18 +319,18 @@ class Printers(gdb.printing.PrettyPrinter):
         self.named = {p.name: p for p in self.subprinters}
 
     def __call__(self, value):
+        # GDB asks for every value that it prints, most of them the threads'
+        # words and those of the records, so the commonest leave first.
         kind = value.type
         code = kind.code
-        if code == gdb.TYPE_CODE_ARRAY:
-            return self.printer("word", value) if is_word(value) else None
-        # GDB asks for every value that it prints: most are the threads'
-        # words, whose typedefs are left at once.
-        if code == gdb.TYPE_CODE_TYPEDEF:
+        if code == ARRAY:
+            return self.printer("word", value) if is_word(kind) else None
+        if code == TYPEDEF:
             real = kind.strip_typedefs()
-            if real.code != gdb.TYPE_CODE_STRUCT:
+            if real.code != STRUCT:
                 return None
             named = real.tag or kind.unqualified().name
-        elif code == gdb.TYPE_CODE_STRUCT:
+        elif code == STRUCT:
             named = kind.tag or kind.name
         else:
             return None

@@ -4,6 +4,8 @@ list order, and its pending messages, the oldest first. Needs no GDB: the
 target's memory is read through a function read(address, size) that returns
 size bytes or raises ReadFailure, so that a pretty-printer can walk the
 same lists as the command does."""
+import struct
+
 from .errors import ReadFailure
 
 TABLE_SIZE = 1792
@@ -39,7 +41,7 @@ def head_address(table_address, index, head):
 
 
 def big_endian_words(data):
-    return [int.from_bytes(data[at:at + 4], "big") for at in range(0, len(data), 4)]
+    return list(struct.unpack_from(f">{len(data) // 4}I", data))
 
 
 def signed(word):
