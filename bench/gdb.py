@@ -20,7 +20,8 @@ in the plain CLI, layout src, layout conv, layout regs and the CLI with
 display/448xw of the table, and in layout src and layout conv with a hook
 that writes the table at each stop, as the processor time that GDB and conv
 take; the wall time holds tmux's own round trip, the same for each, which
-hides the window's share. The floor of the window's refresh is one read of the
+hides the window's share. The GDBs of these modes run at once and step in
+turns, a tenth of the stops each. The floor of the window's refresh is one read of the
 table and one run of conv.
 The printers' rows time print of the whole table next to print/r and x;
 the DAP rows, on GDB 14 and later, a watch of the record of 8 threads and
@@ -34,6 +35,7 @@ A measurement is a function of BUILD and the number of runs that returns
 {label: ms per call}, most often by timed(), listed in MEASUREMENTS; each
 label is a row of the table.
 """
+import contextlib
 import json
 import os
 import re
@@ -168,6 +170,8 @@ CHANGES = """define hook-stop
 set var __zepQueues[1].count = __zepQueues[1].count + 1
 end
 """
+# The turns that the window's modes take.
+WINDOW_TURNS = 10
 TMUX_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color",
                     "HOME": "/nonexistent"}
 
@@ -232,17 +236,27 @@ def gdb_process(pane):
 def window_cost(build, runs):
     """The processor ms per stop of each of WINDOW_MODES, each in a GDB of
     its own, what the window adds to layout src, and the floor of its
-    refresh: the rows "stop: ..." and "refresh: ..."."""
-    figures = {}
-    for name, commands in WINDOW_MODES:
-        with tempfile.TemporaryDirectory(prefix="conv-bench-") as folder:
-            with TuiSession(folder, build, commands) as session:
-                for _ in range(10):
-                    session.type_and_wait(["stepi"])
+    refresh: the rows "stop: ..." and "refresh: ...". The GDBs run at once
+    and take turns, a tenth of the stops each, so that a machine that slows
+    down weighs on every mode alike."""
+    figures = dict.fromkeys((f"stop: {name}" for name, _ in WINDOW_MODES), 0.0)
+    turn = max(1, runs // WINDOW_TURNS)
+    with contextlib.ExitStack() as stack:
+        sessions = []
+        for name, commands in WINDOW_MODES:
+            folder = stack.enter_context(tempfile.TemporaryDirectory(prefix="conv-bench-"))
+            sessions.append((name, stack.enter_context(TuiSession(folder, build, commands))))
+        for _, session in sessions:
+            for _ in range(10):
+                session.type_and_wait(["stepi"])
+        for _ in range(WINDOW_TURNS):
+            for name, session in sessions:
                 cpu = session.cpu_seconds()
-                for _ in range(runs):
+                for _ in range(turn):
                     session.type_and_wait(["stepi"])
-                figures[f"stop: {name}"] = 1000 * (session.cpu_seconds() - cpu) / runs
+                figures[f"stop: {name}"] += 1000 * (session.cpu_seconds() - cpu)
+    for label in figures:
+        figures[label] /= turn * WINDOW_TURNS
     figures["stop: conv - src"] = figures["stop: layout conv"] - figures["stop: layout src"]
     floor = timed(build, {"read": "python target.read_table(target.symbol_address())",
                           "conv": "python running.report(settings.program(), TABLE)"}, runs,

@@ -75,10 +75,28 @@ def symbol_address(usage=USAGE):
         raise Failure(f"conv: no symbol {TABLE_SYMBOL} in the program; {usage}") from None
 
 
+# What each of GDB's architectures tells, learnt once: an architecture
+# never changes, and "set endian" selects another one.
+ARCHITECTURES = {}
+
+
+def architecture_facts():
+    """The width of the target's addresses, its byte order, its unsigned
+    byte, and the byte arrays made of it, from its architecture."""
+    architecture = gdb.selected_inferior().architecture()
+    facts = ARCHITECTURES.get(architecture)
+    if facts is None:
+        byte = architecture.integer_type(8, False)
+        word = architecture.integer_type(32, False)
+        order = "big" if int(gdb.Value(b"\0\0\0\1", word)) == 1 else "little"
+        facts = {"bits": 8 * byte.pointer().sizeof, "order": order, "byte": byte, "arrays": {}}
+        ARCHITECTURES[architecture] = facts
+    return facts
+
+
 def address_bits():
     """The width of the target's addresses, from its architecture."""
-    architecture = gdb.selected_inferior().architecture()
-    return 8 * architecture.integer_type(8).pointer().sizeof
+    return architecture_facts()["bits"]
 
 
 def evaluate(expression, bits):
@@ -101,9 +119,8 @@ def evaluate(expression, bits):
 def byte_order():
     """The target's byte order, "big" or "little", as GDB reads its memory:
     that of the architecture, which "set endian" replaces. A word read
-    from bytes tells it at once, where "show endian" would run a command."""
-    word = gdb.selected_inferior().architecture().integer_type(32, False)
-    return "big" if int(gdb.Value(b"\0\0\0\1", word)) == 1 else "little"
+    from bytes tells it, where "show endian" would run a command."""
+    return architecture_facts()["order"]
 
 
 def check_big_endian():
@@ -155,11 +172,13 @@ def target_bytes(address, size):
     Inferior.read_memory after the GDB server has gone leaves GDB without a
     current thread, on which it aborts at its next command. GDB 13's
     read_memory is sound."""
-    inferior = gdb.selected_inferior()
     if not hasattr(gdb.Value, "bytes"):
-        return bytes(inferior.read_memory(address, size))
-    byte = inferior.architecture().integer_type(8, False)
-    return fetched(address, byte.array(size - 1)).bytes
+        return bytes(gdb.selected_inferior().read_memory(address, size))
+    facts = architecture_facts()
+    arrays = facts["arrays"]
+    if size not in arrays:
+        arrays[size] = facts["byte"].array(size - 1)
+    return fetched(address, arrays[size]).bytes
 
 
 def fetched(address, kind):

@@ -1,7 +1,6 @@
 """The TUI window conv (layout conv): the report of the table at each stop,
 with the lines that changed since the stop before in reverse video, and the
 events that make it read the table again, once for each prompt."""
-import contextlib
 import os
 import shutil
 
@@ -242,16 +241,19 @@ def situation():
     inferior = gdb.selected_inferior()
     frame = None
     if (address_or_none() or "").strip() and inferior.pid and gdb.selected_thread() is not None:
-        with contextlib.suppress(gdb.error):
+        try:
             frame = gdb.selected_frame()
+        except gdb.error:
+            pass
     # GDB cannot hand over a file name that its character set cannot carry;
     # a new program is an event of its own then (new_objfile).
-    image = None
-    with contextlib.suppress(UnicodeError):
+    try:
         image = inferior.progspace.filename
-    # The byte order as a word read from bytes tells it: gdb.parameter takes
-    # a tenth of a millisecond in the TUI.
-    return (inferior.num, inferior.pid, image, frame, target.byte_order())
+    except UnicodeError:
+        image = None
+    # "set endian" selects another architecture; gdb.parameter("endian")
+    # would take a tenth of a millisecond in the TUI.
+    return (inferior.num, inferior.pid, image, frame, inferior.architecture())
 
 
 def redraw_border_soon():
