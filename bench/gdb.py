@@ -21,8 +21,8 @@ display/448xw of the table, and in layout src and layout conv with a hook
 that writes the table at each stop, as the processor time that GDB and conv
 take; the wall time holds tmux's own round trip, the same for each, which
 hides the window's share. The GDBs of these modes run at once and step in
-turns, a tenth of the stops each. The floor of the window's refresh is one read of the
-table and one run of conv.
+turns, a tenth of the stops each. The floor of the window's refresh is one
+read of the table and one run of conv.
 The printers' rows time print of the whole table next to print/r and x;
 the DAP rows, on GDB 14 and later, a watch of the record of 8 threads and
 16 messages with its children next to conv-queue in the REPL, both asked

@@ -85,10 +85,11 @@ def value_words(value, names):
     """The words of value's fields of names, unsigned, as the target holds
     them: from the value's bytes at once where GDB gives them (GDB 14 and
     later) and each of the fields is a word, else field by field."""
-    layout = type_facts(value.type, ("layout", names), lambda real: word_offsets(real, names))
-    if layout is not None and hasattr(gdb.Value, "bytes"):
-        data, order = value.bytes, program_facts()["order"]
-        return {name: int.from_bytes(data[at:at + 4], order) for name, at in layout}
+    if hasattr(gdb.Value, "bytes"):
+        layout = type_facts(value.type, ("layout", names), lambda real: word_offsets(real, names))
+        if layout is not None:
+            data, order = value.bytes, program_facts()["order"]
+            return {name: int.from_bytes(data[at:at + 4], order) for name, at in layout}
     return {name: int(value[name]) & 0xFFFFFFFF for name in names}
 
 
