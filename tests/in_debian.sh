@@ -10,11 +10,11 @@
 # ROOT is made on the first call and kept for the next; one call at a time
 # uses a ROOT. --packages adds the Debian packages of LIST, separated by
 # spaces, to those of the tests; --without leaves out those of its LIST.
-# The command runs as root in FOLDER, with
-# the caller's CI and LC_ALL, and with TERM; with npm's npm_config_cache and
-# npm_config_offline where they are set, so that npm can take its packages
-# from a cache in FOLDER where the system has no network; and with ctest's
-# CTEST_PARALLEL_LEVEL where it is set.
+# The command runs as root in FOLDER, with the caller's CI and LC_ALL, and
+# with TERM; with npm's npm_config_cache and npm_config_offline where they
+# are set, so that npm can take its packages from a cache in FOLDER where
+# the system has no network; and with ctest's CTEST_PARALLEL_LEVEL where it
+# is set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$here

@@ -30,12 +30,9 @@ def program_facts():
     each record."""
     facts = state.PRINTER_FACTS
     if not facts:
-        order = target.byte_order()
-        architecture = gdb.selected_inferior().architecture()
-        words = {signed: architecture.integer_type(32, signed).array(0)
-                 for signed in (False, True)}
-        facts.update(table=table_symbol_address(), thread=thread_type(), order=order,
-                     words=words)
+        architecture = target.architecture_facts()
+        facts.update(table=table_symbol_address(), thread=thread_type(),
+                     order=architecture["order"], words=architecture["words"])
     return facts
 
 

@@ -82,14 +82,18 @@ ARCHITECTURES = {}
 
 def architecture_facts():
     """The width of the target's addresses, its byte order, its unsigned
-    byte, and the byte arrays made of it, from its architecture."""
+    byte and the byte arrays made of it, and its words, unsigned and
+    signed, each as an array of one, from its architecture."""
     architecture = gdb.selected_inferior().architecture()
     facts = ARCHITECTURES.get(architecture)
     if facts is None:
         byte = architecture.integer_type(8, False)
         word = architecture.integer_type(32, False)
         order = "big" if int(gdb.Value(b"\0\0\0\1", word)) == 1 else "little"
-        facts = {"bits": 8 * byte.pointer().sizeof, "order": order, "byte": byte, "arrays": {}}
+        words = {signed: architecture.integer_type(32, signed).array(0)
+                 for signed in (False, True)}
+        facts = {"bits": 8 * byte.pointer().sizeof, "order": order, "byte": byte, "arrays": {},
+                 "words": words}
         ARCHITECTURES[architecture] = facts
     return facts
 
