@@ -93,6 +93,15 @@ def printed(text):
     return re.sub(r"^\$\d+ = ", "", text).removesuffix("\n")
 
 
+def live_table(records=None):
+    """What print shows of the whole waitArea.table live at max-depth 2,
+    with the records given in place of the fixture's."""
+    shown = [shallow(summary(WAITS, i), expected_children(i, live=True)) for i in range(64)]
+    for index, record in (records or {}).items():
+        shown[index] = record
+    return "{" + ", ".join(shown) + "}"
+
+
 class PrinterTest(Case):
     def test_every_record_in_the_image(self):
         outputs, errors = self.image(list(SHALLOW) + [f"!print waitArea.table[{i}]" for i in RECORDS])
@@ -133,6 +142,39 @@ class PrinterTest(Case):
             records.append(shallow(summary(data, i, indexed=True), children))
         self.assertEqual(printed(outputs[0]), "{" + ", ".join(records) + "}")
         self.assertIn("Queue: 3 (unused)", records)
+
+    def test_whole_table_live(self):
+        # The records of an array printed whole are found together, ahead
+        # of their printing: each as print shows it alone.
+        outputs, errors = self.live(list(UNLIMITED) + ["set print max-depth 2",
+                                                       "!print waitArea.table"])
+        self.assertEqual(errors, [])
+        self.assertEqual(printed(outputs[0]), live_table())
+
+    def test_memory_written_between_prints(self):
+        # A thread and a message written, by set var and by Python, between
+        # two prints with no prompt between them, as in a script: both
+        # prints after the writes show them.
+        thread = LAYOUT.threads[1, "fullQ"][0]
+        oldest = LAYOUT.buffers[1] + 4 * 5
+        minus_nine = struct.pack(">i", -9)
+        outputs, errors = self.live(list(UNLIMITED) + [
+            "set print max-depth 2", "!print waitArea.table",
+            f"set var ((struct ZEPThread *) {thread:#x})->pid = 2",
+            f"python gdb.selected_inferior().write_memory({oldest:#x}, {minus_nine!r})",
+            "set print max-depth 1", "!print waitArea.table[1]",
+            "set print max-depth 2", "!print waitArea.table"])
+        self.assertEqual(errors, [])
+        changed = []
+        for child, kind, value in expected_children(1, live=True):
+            if child == "fullQ[0]":
+                value = value.replace("pid: 1 (compass)", "pid: 2 (vq)")
+            changed.append((child, kind, -9 if child == "buffer[5]" else value))
+        self.assertNotEqual(changed, expected_children(1, live=True))
+        self.assertEqual(printed(outputs[0]), live_table())
+        record = shallow(summary(WAITS, 1), changed)
+        self.assertEqual(printed(outputs[1]), record)
+        self.assertEqual(printed(outputs[2]), live_table({1: record}))
 
     def test_thread_and_raw(self):
         # A thread's children are its fields, as print/r shows them; print/r

@@ -15,10 +15,12 @@ from .errors import ReadFailure
 COLLECTION = "conv"
 # A front end shows at most this many of a queue's pending messages.
 MESSAGE_CHILDREN = 1024
-# The events after which what the printers learnt of the program,
-# state.PRINTER_FACTS, may no longer hold; setting conv-program clears it
-# too.
-FACT_EVENTS = ("before_prompt", "stop", "new_objfile", "clear_objfiles")
+# The events after which what the printers learnt of the program and read
+# of the target, state.PRINTER_FACTS, may no longer hold: the target has run
+# or stopped, its memory was written, the program changed; setting
+# conv-program clears it too.
+FACT_EVENTS = ("before_prompt", "stop", "cont", "memory_changed", "inferior_call",
+               "new_objfile", "clear_objfiles")
 ARRAY, TYPEDEF, STRUCT, INT = (gdb.TYPE_CODE_ARRAY, gdb.TYPE_CODE_TYPEDEF, gdb.TYPE_CODE_STRUCT,
                                gdb.TYPE_CODE_INT)
 WORD_NAMES = ("int32_t", "uint32_t")
@@ -29,7 +31,7 @@ def program_facts():
     prompt, stop or program file: a print of the table asks for it once for
     each record."""
     facts = state.PRINTER_FACTS
-    if not facts:
+    if "order" not in facts:
         architecture = target.architecture_facts()
         facts.update(table=table_symbol_address(), thread=thread_type(),
                      order=architecture["order"], words=architecture["words"])
@@ -153,13 +155,34 @@ class QueuePrinter(QueueSummary):
         return len(self.entries())
 
     def entries(self):
-        """The children, found once for this value."""
+        """The children, found once for this value: by the read-ahead of the
+        array of records being printed, where this record lies in one."""
         if self.found is None:
             try:
-                self.found = self.find()
-            except Exception as error:
-                self.found = [("conv", failure_line(error))]
+                key = self.key()
+                known = read_ahead(key)
+            except Exception:
+                key, known = None, {}
+            self.found = known[key] if key in known else self.found_or_failure()
         return self.found
+
+    def key(self):
+        """What tells this record from another, as long as the target's
+        memory stays as it is: its inferior, its address and its fields;
+        None where it has no address, or cannot be read."""
+        address = address_of(self.value)
+        if address is None:
+            return None
+        try:
+            return gdb.selected_inferior().num, address, tuple(self.fields().values())
+        except Exception:
+            return None
+
+    def found_or_failure(self):
+        try:
+            return self.find()
+        except Exception as error:
+            return [("conv", failure_line(error))]
 
     def find(self):
         fields = self.fields()
@@ -170,6 +193,42 @@ class QueuePrinter(QueueSummary):
             where = None if address is None else address + 4 * records.FIELD_NAMES.index(head)
             found += waiting_children(head, fields[head], where, names)
         return found + message_children(fields) + field_words(self.value, fields)
+
+
+def note_records(array):
+    """GDB prints an array of records, and will ask for the children of each
+    in turn: they are found together, at the first of them, so that the
+    target is read in one burst and not once after each record's printing,
+    which costs the more the longer the target has waited. Each print of
+    such an array reads anew."""
+    facts = state.PRINTER_FACTS
+    facts["records"] = array if array.address is not None else None
+    facts["read ahead"] = {}
+
+
+def read_ahead(key):
+    """The children found by read-ahead, by key: first those of the noted
+    array's records in use, from the one that key names on, as far as print
+    shows, where that record lies in it; the note is then spent."""
+    facts = program_facts()
+    known = facts.setdefault("read ahead", {})
+    if key is None or key in known or facts.get("records") is None:
+        return known
+    array = facts.pop("records")
+    kind = array.type.strip_typedefs()
+    size, (low, high) = kind.target().sizeof, kind.range()
+    offset = key[1] - int(array.address)
+    if size == 0 or offset % size or not 0 <= offset // size <= high - low:
+        return known
+    array.fetch_lazy()
+    # GDB prints no element past its limit: none, or 0, where unlimited.
+    limit = gdb.parameter("print elements")
+    for k in range(offset // size, min(high - low + 1, limit or high - low + 1)):
+        printer = QueuePrinter(array[low + k])
+        record = printer.key()
+        if record is not None and printer.fields()["size"] != 0:
+            known[record] = printer.found_or_failure()
+    return known
 
 
 def waiting_children(head, first, where, names):
@@ -296,6 +355,18 @@ class ThreadPrinter:
                           lambda real: [field.name for field in real.fields()])
 
 
+def struct_name(kind):
+    """The tag, or else the typedef name, of the struct that kind is, or
+    None where it is no struct."""
+    code = kind.code
+    if code == TYPEDEF:
+        real = kind.strip_typedefs()
+        return real.tag or kind.unqualified().name if real.code == STRUCT else None
+    if code == STRUCT:
+        return kind.tag or kind.name
+    return None
+
+
 def unused(value):
     """Whether a record is not in use; one that cannot be read is left to
     QueuePrinter, which says why."""
@@ -320,18 +391,14 @@ class Printers(gdb.printing.PrettyPrinter):
         # GDB asks for every value that it prints, most of them the threads'
         # words and those of the records, so the commonest leave first.
         kind = value.type
-        code = kind.code
-        if code == ARRAY:
-            return self.printer("word", value) if is_word(kind) else None
-        if code == TYPEDEF:
-            real = kind.strip_typedefs()
-            if real.code != STRUCT:
-                return None
-            named = real.tag or kind.unqualified().name
-        elif code == STRUCT:
-            named = kind.tag or kind.name
-        else:
+        if kind.code == ARRAY:
+            if is_word(kind):
+                return self.printer("word", value)
+            if struct_name(kind.target()) == "ZEPMessageQueue" \
+                    and self.named["ZEPMessageQueue"].enabled:
+                note_records(value)
             return None
+        named = struct_name(kind)
         if named == "ZEPMessageQueue" and unused(value):
             return self.printer(named, value, QueueSummary)
         if named in ("ZEPMessageQueue", "ZEPThread"):
