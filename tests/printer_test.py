@@ -102,6 +102,15 @@ def live_table(records=None):
     return "{" + ", ".join(shown) + "}"
 
 
+def written(changes):
+    """The children of waitArea's record 1 live, with the values of changes,
+    {child: value}, in place of the fixture's."""
+    children = [(child, kind, changes.get(child, value))
+                for child, kind, value in expected_children(1, live=True)]
+    assert len({child for child, _, _ in children} & set(changes)) == len(changes)
+    return children
+
+
 class PrinterTest(Case):
     def test_every_record_in_the_image(self):
         outputs, errors = self.image(list(SHALLOW) + [f"!print waitArea.table[{i}]" for i in RECORDS])
@@ -152,29 +161,27 @@ class PrinterTest(Case):
         self.assertEqual(printed(outputs[0]), live_table())
 
     def test_memory_written_between_prints(self):
-        # A thread and a message written, by set var and by Python, between
-        # two prints with no prompt between them, as in a script: both
-        # prints after the writes show them.
+        # A thread and a message written by set var, then another message
+        # by Python, each between prints with no prompt between them, as in
+        # a script, and after a print of the whole table: each print after
+        # a write shows it.
         thread = LAYOUT.threads[1, "fullQ"][0]
-        oldest = LAYOUT.buffers[1] + 4 * 5
-        minus_nine = struct.pack(">i", -9)
+        slot = LAYOUT.buffers[1]
         outputs, errors = self.live(list(UNLIMITED) + [
             "set print max-depth 2", "!print waitArea.table",
             f"set var ((struct ZEPThread *) {thread:#x})->pid = 2",
-            f"python gdb.selected_inferior().write_memory({oldest:#x}, {minus_nine!r})",
+            f"set var *(int *) {slot + 4 * 5:#x} = -9",
             "set print max-depth 1", "!print waitArea.table[1]",
-            "set print max-depth 2", "!print waitArea.table"])
+            "set print max-depth 2", "!print waitArea.table",
+            f"python gdb.selected_inferior().write_memory({slot + 4 * 6:#x}, "
+            f"{struct.pack('>i', 77)!r})",
+            "set print max-depth 1", "!print waitArea.table[1]"])
         self.assertEqual(errors, [])
-        changed = []
-        for child, kind, value in expected_children(1, live=True):
-            if child == "fullQ[0]":
-                value = value.replace("pid: 1 (compass)", "pid: 2 (vq)")
-            changed.append((child, kind, -9 if child == "buffer[5]" else value))
-        self.assertNotEqual(changed, expected_children(1, live=True))
-        self.assertEqual(printed(outputs[0]), live_table())
-        record = shallow(summary(WAITS, 1), changed)
-        self.assertEqual(printed(outputs[1]), record)
-        self.assertEqual(printed(outputs[2]), live_table({1: record}))
+        pid = {"fullQ[0]": "pid: 2 (vq) priority: 10 state: 9"}
+        first = shallow(summary(WAITS, 1), written(pid | {"buffer[5]": -9}))
+        second = shallow(summary(WAITS, 1), written(pid | {"buffer[5]": -9, "buffer[6]": 77}))
+        self.assertEqual([printed(o) for o in outputs],
+                         [live_table(), first, live_table({1: first}), second])
 
     def test_thread_and_raw(self):
         # A thread's children are its fields, as print/r shows them; print/r
