@@ -3,7 +3,9 @@
 # DESTDIR, with a manual that names the prefix's paths; the release's
 # archives hold what they must, with the sample dump and texts right where
 # they are read, and a tarball unpacked into a prefix adds only bin/ and
-# share/; the GDB extension of each, the commands conv and conv-queue, runs
+# share/; the README's installs into /usr/local, with sudo from a user's
+# build, which stays the user's, and from a tarball, each taken out again by
+# the README's line; the GDB extension of each, the commands conv and conv-queue, runs
 # from where it lies and leaves no bytecode there; the amd64 .deb, installed
 # with apt as the README says, runs from PATH with its man page, and every
 # GDB that starts without options has its commands, and no new name in its
@@ -64,6 +66,47 @@ grep -q "^source /opt/x/share/conv/gdb/conv.py$" "$manual" ||
 echo "install_test: cmake --install --prefix /opt/x: ok"
 
 version=$("$top/release/facts.py" version)
+
+# The README's installs into /usr/local, as written, by root with sudo: of
+# the build of "Try it" in a tree of a user's own, after which the tree is
+# still the user's, and of the x86_64 tarball; each then removed by the
+# README's line, which leaves nothing but the empty folders of a prefix's
+# own layout, such as share/doc, where there were none.
+readme() { "$top/tests/readme_commands.py" "$1"; }
+# in_prefix WHAT: the conv under /usr/local runs, with its GDB command; then
+# the README removes it.
+in_prefix() {
+    /usr/local/bin/conv "$top/examples/sample.dump" | cmp - "$top/examples/sample.out" ||
+        fail "$1: /usr/local/bin/conv prints another report"
+    check_commands "$1" /usr/local/share/conv \
+        gdb-multiarch -nx -ex "source /usr/local/share/conv/gdb/conv.py"
+    bash -c "$(readme uninstall)" || fail "$1: the README's removal failed"
+    local path
+    for path in $(find /usr/local | sort | comm -13 <(echo "$usr_local") -); do
+        [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "$1: the README's removal leaves $path"
+    done
+}
+[ ! -e /usr/local/bin/conv ] && [ ! -e /usr/local/share/conv ] ||
+    fail "/usr/local holds a conv already: the README's installs there are not tried over it"
+usr_local=$(find /usr/local | sort)
+# A failure half way through takes out what the README's install put there.
+trap 'bash -c "$(readme uninstall)" 2>/dev/null; rm -rf "$stage"' EXIT
+chmod 755 "$stage"
+git clone -q "$top" "$stage/tree"
+chown -R nobody: "$stage/tree"
+(cd "$stage/tree" && runuser -u nobody -- bash -c "$(readme sample)") >"$stage/build.log" 2>&1 ||
+    { cat "$stage/build.log"; fail "the README's build as a user failed"; }
+(cd "$stage/tree" && bash -c "$(readme install-source)") >/dev/null ||
+    fail "the README's install from the source failed"
+roots=$(find "$stage/tree" -user root ! -path "$stage/tree/build/install_manifest.txt")
+[ -z "$roots" ] || fail "sudo cmake --install left root's files in the user's tree:" $roots
+runuser -u nobody -- rm -r "$stage/tree/build" || fail "the user cannot remove the build tree"
+in_prefix "the install from the source"
+(cd "$release" && bash -c "$(readme tarball-prefix)") || fail "the README's tarball into /usr/local failed"
+in_prefix "the tarball unpacked into /usr/local"
+trap 'rm -rf "$stage"' EXIT
+echo "install_test: the README's installs into /usr/local, and their removal: ok"
+
 for arch in x86_64 i686 aarch64 armhf; do
     name=conv-$version-linux-$arch
     listing=$(tar tzf "$release/$name.tar.gz")

@@ -16,9 +16,11 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 HELPER = os.path.join(HERE, "readme_commands.py")
 TOP = os.path.join(HERE, "..")
-# The marks that .ci/run and tests/apt_repository_test.sh take commands by,
-# with the file that holds each.
-USED = [(os.path.join(TOP, "README.md"), name) for name in ("sample", "test", "apt", "apt-debug")]
+# The marks that .ci/run, tests/apt_repository_test.sh and
+# tests/install_test.sh take commands by, with the file that holds each.
+USED = [(os.path.join(TOP, "README.md"), name)
+        for name in ("sample", "test", "apt", "apt-debug", "install-source", "tarball-prefix",
+                     "uninstall")]
 USED.append((os.path.join(TOP, "HACKING.md"), "signing"))
 
 
