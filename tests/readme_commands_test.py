@@ -21,7 +21,7 @@ TOP = os.path.join(HERE, "..")
 USED = [(os.path.join(TOP, "README.md"), name)
         for name in ("sample", "test", "apt", "apt-debug", "install-source", "tarball-prefix",
                      "uninstall")]
-USED.append((os.path.join(TOP, "HACKING.md"), "signing"))
+USED += [(os.path.join(TOP, "HACKING.md"), name) for name in ("signing", "rebuild")]
 
 
 def commands(readme_text, name):
