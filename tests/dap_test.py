@@ -6,6 +6,8 @@ and stopped at its first ready(). The queues of the target's waitArea,
 which tests/mkwaits.py describes, show their summaries and children, as
 the fixture gives them, in the watch and hover views and in the variables
 view down to a thread's fields; conv and conv-queue answer in the REPL.
+The README's DAP configuration, its command line and its attach request's
+arguments, is walked as written, on a TCP port.
 
 usage: dap_test.py (--modules FOLDER | --no-client), then the arguments of
 harness.py.
@@ -21,9 +23,12 @@ import os
 import re
 import shlex
 import shutil
+import socket
 import stat
 import subprocess
 import sys
+import tempfile
+import time
 
 import gdb_harness as harness
 import groups
@@ -32,9 +37,13 @@ from mkwaits import BASE, Layout
 from printer_test import RECORDS, expected_children, raw_children, summary
 import queue_test
 from queue_test import WAITS
+import readme_commands
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLIENT = os.path.join(HERE, "dap", "client.js")
+README = os.path.join(os.path.dirname(HERE), "README.md")
+# The port of the README's GDB server, qemu's, in its attach arguments.
+README_PORT = "1234"
 LAYOUT = Layout()
 MODULES = None
 THREAD_FIELDS = ("context", "next", "priority", "state", "pid", "attribute", "val",
@@ -59,7 +68,7 @@ def seen(variables):
     return [(v["name"], v["value"], v["expandable"]) for v in variables]
 
 
-class DapTest(Case):
+class DapCase(Case):
     def start_target(self):
         # GDB takes the attach request's target as text, which a letter
         # that the C locale lacks cannot be: the socket lies in a folder
@@ -74,20 +83,27 @@ class DapTest(Case):
         """The answers of GDB's DAP server to steps, one for each, with the
         program stopped at ready(); see tests/dap/client.js."""
         socket, _ = self.start_target()
-        runtime = self.path("gdb for dap")
         options = ["-nx", "-q", "-iex", "set osabi none", "-iex", "source " + harness.EXTENSION,
                    "-iex", "set conv-program " + harness.CONV, "-i=dap"]
+        answer = self.session(shlex.join([harness.GDB] + options),
+                              {"program": harness.TARGET, "target": socket}, steps)
+        return answer["results"]
+
+    def session(self, command, attach, steps, env=None):
+        """What tests/dap/client.js answers, with GDB started by the shell
+        command line command and attached with the arguments attach, to
+        steps; env, if given, is the environment."""
+        runtime = self.path("gdb for dap")
         with open(runtime, "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nexec {shlex.quote(harness.GDB)} {shlex.join(options)}\n")
+            f.write(f"#!/bin/sh\nexec {command}\n")
         os.chmod(runtime, stat.S_IRWXU)
         plan = self.path("plan.json")
         with open(plan, "w", encoding="utf-8") as f:
             json.dump({"modules": MODULES, "runtime": runtime, "executable": "",
-                       "attach": {"program": harness.TARGET, "target": socket},
-                       "function": "ready", "steps": steps}, f)
+                       "attach": attach, "function": "ready", "steps": steps}, f)
         proc = subprocess.run(["node", CLIENT, plan], stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=TIMEOUT,
-                              env=dict(os.environ, TMPDIR=self.tmp))
+                              env=dict(env or os.environ, TMPDIR=self.tmp))
         answer = json.loads(proc.stdout.splitlines()[-1]) if proc.stdout.strip() else {}
         refused = harness.refuses_tree_paths()
         if refused:
@@ -100,8 +116,10 @@ class DapTest(Case):
                           "as checked")
         self.assertIn("results", answer, proc.stdout + proc.stderr)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the session")
-        return answer["results"]
+        return answer
 
+
+class DapTest(DapCase):
     def test_watch(self):
         results = self.dap([{"evaluate": f"waitArea.table[{i}]", "context": "watch",
                              "expand": {}} for i in RECORDS])
@@ -165,6 +183,112 @@ class DapTest(Case):
         self.assertEqual(seen(results[0]["children"]), shown(expected_children(2)))
         self.assertEqual(results[2]["result"], summary(bytes(changed), 2))
         self.assertEqual(seen(results[2]["children"]), shown(after))
+
+
+def readme_block(name):
+    """The README's code block after the mark <!-- ci: name -->."""
+    with open(README, encoding="utf-8") as f:
+        block, reason = readme_commands.marked_block(f.read().splitlines(), name)
+    if reason:
+        raise AssertionError("README.md: " + reason)
+    return "\n".join(block)
+
+
+def build_folder():
+    """The build that holds the target program, which the README calls
+    BUILD."""
+    build = os.path.dirname(os.path.dirname(os.path.dirname(harness.TARGET)))
+    if os.path.join(build, "tests", "target", "target.elf") != harness.TARGET:
+        raise AssertionError(f"{harness.TARGET} is not BUILD/tests/target/target.elf")
+    return build
+
+
+def listening(pid, port):
+    """Whether process pid listens on TCP port port."""
+    sockets = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            sockets.add(os.readlink(f"/proc/{pid}/fd/{fd}"))
+        except FileNotFoundError:
+            pass
+    for name in ("tcp", "tcp6"):
+        try:
+            with open(f"/proc/{pid}/net/{name}", encoding="ascii") as f:
+                rows = [line.split() for line in f.readlines()[1:]]
+        except FileNotFoundError:
+            continue
+        for row in rows:
+            # local address, state (0A: LISTEN) and inode
+            if (int(row[1].rsplit(":", 1)[1], 16) == port and row[3] == "0A"
+                    and f"socket:[{row[9]}]" in sockets):
+                return True
+    return False
+
+
+class ReadmeDapTest(DapCase):
+    """The README's DAP configuration, walked as written: GDB started by
+    its command line, attached with its attach arguments to the target
+    under qemu-armeb on a TCP port, with only BUILD and the port the
+    test's own."""
+
+    def start_target_on_port(self):
+        """A copy of the target under qemu-armeb, waiting at its first
+        instruction for GDB on a TCP port; returns the port and the copy.
+        qemu tells GDB the path of the program that it runs, which GDB
+        loads where it has none: a copy of its own shows which one GDB
+        took. The port is one that the system has just handed out as
+        free; should another process take it before qemu does, qemu fails
+        to listen and ends, and another port is tried."""
+        folder = harness.ascii_folder()
+        self.addCleanup(shutil.rmtree, folder)
+        copy = shutil.copy(harness.TARGET, folder)
+        for _ in range(10):
+            with socket.socket() as probe:
+                probe.bind(("127.0.0.1", 0))
+                port = probe.getsockname()[1]
+            qemu = subprocess.Popen(["qemu-armeb", "-g", str(port), copy],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            self.addCleanup(harness.stop, qemu)
+            deadline = time.monotonic() + 30
+            while qemu.poll() is None:
+                if listening(qemu.pid, port):
+                    return port, copy
+                self.assertLess(time.monotonic(), deadline, "qemu-armeb did not listen")
+                time.sleep(0.02)
+        raise AssertionError("qemu-armeb found no free port to listen on")
+
+    def test_readme_configuration(self):
+        build = build_folder()
+        command = readme_block("dap-gdb")
+        self.assertEqual(len(command.splitlines()), 1, "the README's command line")
+        command = shlex.join(word.replace("BUILD", build) for word in shlex.split(command))
+        attach = {key: value.replace("BUILD", build) if isinstance(value, str) else value
+                  for key, value in json.loads(readme_block("dap-attach")).items()}
+        host, _, port = attach["target"].rpartition(":")
+        self.assertEqual(port, README_PORT, "the README's target is not qemu's port")
+        port, copy = self.start_target_on_port()
+        attach["target"] = f"{host}:{port}"
+        # GDB as an editor starts it, with no init file of the user's own.
+        home = tempfile.mkdtemp(prefix="conv-dap-home-")
+        self.addCleanup(shutil.rmtree, home)
+        env = {key: value for key, value in os.environ.items() if key != "XDG_CONFIG_HOME"}
+        answer = self.session(command, attach, [
+            {"evaluate": "waitArea.table[1]", "context": "watch", "expand": {}},
+            {"evaluate": "conv-queue 4 &waitArea", "context": "repl"},
+            {"evaluate": "python print(gdb.current_progspace().filename)", "context": "repl"}],
+            dict(env, HOME=home))
+        # Stopped where qemu holds the program as GDB attaches, then at
+        # the breakpoint.
+        self.assertEqual(answer["stops"], [{"reason": "attach", "frame": "_start"},
+                                           {"reason": "breakpoint", "frame": "ready"}])
+        printed, queue, program = answer["results"]
+        # The symbols are those of the README's program, not of the copy
+        # that qemu runs.
+        self.assertEqual(program["result"], harness.TARGET + "\n", copy)
+        self.assertEqual(printed["result"], summary(WAITS, 1))
+        self.assertEqual(seen(printed["children"]), shown(expected_children(1, live=True)))
+        self.assertEqual(queue["result"], queue_test.expected(4, live=True))
 
 
 def dap_missing(given):

@@ -16,11 +16,12 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 HELPER = os.path.join(HERE, "readme_commands.py")
 TOP = os.path.join(HERE, "..")
-# The marks that .ci/run, tests/apt_repository_test.sh and
-# tests/install_test.sh take commands by, with the file that holds each.
+# The marks that .ci/run, tests/apt_repository_test.sh,
+# tests/install_test.sh and tests/dap_test.py take commands by, with the
+# file that holds each.
 USED = [(os.path.join(TOP, "README.md"), name)
         for name in ("sample", "test", "apt", "apt-debug", "install-source", "tarball-prefix",
-                     "uninstall")]
+                     "uninstall", "dap-gdb", "dap-attach")]
 USED += [(os.path.join(TOP, "HACKING.md"), name) for name in ("signing", "rebuild")]
 
 

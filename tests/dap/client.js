@@ -13,7 +13,9 @@
 //   {"continue": true}  continue, and wait for the next stop;
 //   {"time": [STEP...], "runs": N}  the median ms of each step, run N times
 //       in turn.
-// It prints one line: {"results": [one for each step]}, or {"error": TEXT}.
+// It prints one line: {"results": [one for each step], "stops": [...]}, with
+// the reason of each stop and the name of its top frame, the first the
+// attach's, or {"error": TEXT}.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -22,11 +24,14 @@ const plan = JSON.parse(fs.readFileSync(process.argv[2], "utf8"));
 const { DebugClient } = require(path.join(plan.modules, "@vscode/debugadapter-testsupport"));
 // A loaded 2-core machine must not fail a request by chance.
 const TIMEOUT = 60000;
+const stops = [];
 
 async function stoppedAt(client) {
     const stopped = await client.waitForEvent("stopped", TIMEOUT);
     const trace = await client.stackTraceRequest({ threadId: stopped.body.threadId });
-    return { threadId: stopped.body.threadId, frameId: trace.body.stackFrames[0].id };
+    const top = trace.body.stackFrames[0];
+    stops.push({ reason: stopped.body.reason, frame: top.name });
+    return { threadId: stopped.body.threadId, frameId: top.id };
 }
 
 async function variables(client, reference, expand) {
@@ -109,7 +114,7 @@ async function main() {
         for (const step of plan.steps) {
             results.push(await run(client, where, step));
         }
-        process.stdout.write(JSON.stringify({ results }) + "\n");
+        process.stdout.write(JSON.stringify({ results, stops }) + "\n");
     } finally {
         await client.stop();
     }
