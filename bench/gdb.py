@@ -9,7 +9,9 @@ and the test target, tests/target/target.elf. Each measurement runs on this
 machine's GDB, and again in a Debian system of each SUITE, by
 tests/in_debian.sh: in ROOT where --root names one (made there if missing,
 and kept), else in one made for this run and removed after it, for trixie
-and sid. GDB runs in the C.UTF-8 locale, attached to the target under
+and sid. Those systems need root, for debootstrap, mount and chroot; run
+by another user, it measures this machine's GDB alone, and says so at
+once. GDB runs in the C.UTF-8 locale, attached to the target under
 qemu-armeb and stopped at its first ready(). Each figure is the median
 wall time of one call of a GDB command, timed from inside GDB, so that
 neither GDB's nor qemu's start-up counts; the commands of one measurement
@@ -379,8 +381,8 @@ def measure_in(suite, root, build, runs):
 
 def print_table(systems):
     """One row for each figure, one column for each GDB, then the ratios
-    that GOALS names, each with its goal; a figure that a GDB cannot give
-    shows as -."""
+    that GOALS names, each with its goal; a figure that a GDB cannot give,
+    and a ratio to a figure of 0, shows as - and is left out of the goal."""
     names = [f"GDB {result['gdb']}" for _, result in systems]
     print(f"{'ms per call or stop':24}" + "".join(f"{name:>12}" for name in names))
     labels = []
@@ -391,16 +393,20 @@ def print_table(systems):
     for name, top, bottom, goal in GOALS:
         ratios = [ratio(r["figures"], top, bottom) for _, r in systems]
         line = f"{name:24}" + "".join(cell(x, 2) for x in ratios)
-        if goal is not None:
-            met = all(x is None or x <= goal for x in ratios)
-            line += f"  goal <= {goal}: {'met' if met else 'MISSED'}"
+        judged = [x for x in ratios if x is not None]
+        if goal is not None and not judged:
+            line += f"  goal <= {goal}: not measured"
+        elif goal is not None:
+            line += f"  goal <= {goal}: {'met' if max(judged) <= goal else 'MISSED'}"
         print(line)
     print("systems: " + ", ".join(f"{name} on {system}" for name, (system, _) in
                                    zip(names, systems)))
 
 
 def ratio(figures, top, bottom):
-    if top not in figures or bottom not in figures:
+    """top / bottom, or None where either is missing or bottom is 0: the
+    processor time of --quick's few stops can fall below the clock's tick."""
+    if top not in figures or not figures.get(bottom):
         return None
     return figures[top] / figures[bottom]
 
@@ -442,11 +448,15 @@ def main(argv):
     for tool in ("gdb-multiarch", "qemu-armeb", "tmux"):
         if shutil.which(tool) is None:
             fail("needs " + tool)
+    suites = SUITES if os.geteuid() == 0 else ()
+    if not suites:
+        print(f"bench/gdb.py: the GDBs of {' and '.join(SUITES)} left out: their clean Debian "
+              "systems need root (debootstrap, mount, chroot)", file=sys.stderr)
     install_dap_client(build)
     systems = [("this machine", measure_here(build, runs))]
     scratch = None
     try:
-        for suite in SUITES:
+        for suite in suites:
             if suite not in roots:
                 scratch = scratch or tempfile.mkdtemp(prefix="conv-bench-roots-")
                 roots[suite] = os.path.join(scratch, suite)
