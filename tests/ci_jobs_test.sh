@@ -12,7 +12,11 @@ cd "$(dirname "$0")/.."
 # to what the user runs now and a thousand more, which bash checks only at
 # its start, a few more jobs than the limit make it forget a job.
 if [ "${1:-}" != --limited ]; then
-    limit=$(($(find /proc -maxdepth 1 -user "$(id -u)" -name '[0-9]*' | wc -l) + 1000))
+    limit=1000
+    # A process may end while it is counted.
+    for process in /proc/[0-9]*; do
+        if [ -O "$process" ]; then limit=$((limit + 1)); fi
+    done
     hard=$(ulimit -H -u)
     [ "$hard" = unlimited ] || [ "$hard" -gt "$limit" ] || limit=$hard
     ulimit -S -u "$limit"
