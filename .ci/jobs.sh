@@ -19,7 +19,10 @@ job() {
     rm -f "$status"
     (
         exec 9>&-
-        trap 'echo $? >"$status.part"; mv "$status.part" "$status"' EXIT
+        # The file's name goes into the trap as it is now: where set -e ends
+        # the job inside a function, bash may run the trap after it has
+        # dropped this function's variables.
+        trap "echo \$? >$(printf %q "$status.part"); mv $(printf '%q %q' "$status.part" "$status")" EXIT
         "$@"
     ) &
 }

@@ -86,6 +86,24 @@ check "a forgotten job that failed" 1 "CI: a forgotten job that failed failed, e
 check "a step that failed" 1 "CI: a step that failed failed, exit status 1" "$stops" "$work/stops"
 [ ! -e "$work/past" ] || { echo "FAIL: the step went on past its failure"; failed=$((failed + 1)); }
 
+# A job started by a function with its output sent to a log, as .ci/run's
+# later starts them, whose step stops at a program that fails, with a
+# space in its status file's path.
+program_fails() {
+    sh -c 'exit 4'
+    echo "past the failure" >"$work/past"
+}
+start() {
+    local name=$1
+    job "$work/sp ace/$name" program_fails >"$work/$name.log" 2>&1
+}
+mkdir "$work/sp ace"
+start program
+program=$!
+check "a step whose program failed" 1 "CI: a step whose program failed failed, exit status 4" \
+    "$program" "$work/sp ace/program"
+[ ! -e "$work/past" ] || { echo "FAIL: the step went on past its program"; failed=$((failed + 1)); }
+
 # The job waited for first ends last: it reads from a pipe that nothing
 # writes to until the second job has been told ended.
 mkfifo "$work/pipe"
