@@ -9,7 +9,7 @@ import re
 import sys
 
 import gdb_harness as harness
-from gdb_harness import LITTLE_ENDIAN, Case, file_command, shown, table, unreadable
+from gdb_harness import LITTLE_ENDIAN, Case, file_command, shown, unreadable
 
 
 class FailureTest(Case):
