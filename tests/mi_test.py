@@ -17,10 +17,10 @@ import sys
 import time
 
 import gdb_harness as harness
-from gdb_harness import Case, TIMEOUT, file_command, main, stop
-from mkwaits import Layout
+from gdb_harness import FIELDS, Case, TIMEOUT, file_command, main, stop
+from mkwaits import BASE, TABLE_SIZE, UNREADABLE, Layout
 from printer_test import RECORDS, expected_children, raw_children, summary
-from queue_test import WAITS
+from queue_test import LIVE_STATE, WAITS, signed
 
 LAYOUT = Layout()
 
@@ -274,6 +274,46 @@ class MiTest(Case):
         update = mi.done("-var-update --all-values *")["changelist"]
         self.assertIn("q.count", [c["name"] for c in update])
         self.assertEqual([n for n in mi.notes if "language" in n], [])
+
+    def test_message_bound(self):
+        # A record whose count is absurd, yet within its size, over a buffer
+        # that can be read: the words from the first thread on. MI is
+        # given the first 1024 messages, and a child that says so.
+        mi = MiSession(self)
+        mi.done("-enable-pretty-printing")
+        writes = {"count": 3000, "size": 3000, "rptr": 0, "buffer": BASE + TABLE_SIZE}
+        for field, value in writes.items():
+            mi.done("-interpreter-exec console " + quoted(f"set var waitArea.table[21].{field} = "
+                                                          f"{value}"))
+        mi.done("-var-create q * waitArea.table[21]")
+        children, found = mi.children("q")
+        words = [w for context, fields, extra in LAYOUT.thread_records()
+                 for w in context + fields + extra]
+        # The thread whose state target.c changes: its state is its 20th word.
+        (index, head, k), state = LIVE_STATE
+        words[(LAYOUT.threads[index, head][k] - BASE - TABLE_SIZE) // 4 + 19] = state
+        data = bytearray(WAITS)
+        for field, value in writes.items():
+            at = 28 * 21 + 4 * FIELDS.index(field)
+            data[at:at + 4] = value.to_bytes(4, "big")
+        want = [(f"buffer[{k}]", "number", signed(w & 0xFFFFFFFF))
+                for k, w in enumerate(words[:1024])]
+        want += [("messages", "text", "the first 1024 of 3000 shown")] \
+            + raw_children(bytes(data), 21)
+        self.assertEqual(seen(children), as_mi(want))
+        self.assertEqual(found["has_more"], "0")
+
+    def test_unreadable_record(self):
+        # A record where the target has no memory: its variable object says
+        # why, as its one child.
+        mi = MiSession(self)
+        mi.done("-enable-pretty-printing")
+        created = mi.done(f'-var-create q * "*(struct ZEPMessageQueue *) {UNREADABLE}"')
+        why = f"conv: Cannot access memory at address {UNREADABLE:#x}"
+        self.assertEqual((created["type"], created["value"], created["dynamic"]),
+                         ("struct ZEPMessageQueue", why if summaries() else "{...}", "1"))
+        children, _ = mi.children("q")
+        self.assertEqual(seen(children), as_mi([("conv", "text", why)]))
 
 
 if __name__ == "__main__":

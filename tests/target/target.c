@@ -101,3 +101,13 @@ void spin(void)
     for (;;)
         ;
 }
+
+/* Never called by the program: a test calls it from GDB. It changes what
+ * waitArea's record 1 shows while the record's own fields stay as they
+ * are: the priority of the second thread on its fullQ, and its oldest
+ * message. */
+__attribute__((noinline)) void requeue(void)
+{
+    waitArea.threads[1].priority = -3;
+    waitArea.messages[5] = 55;
+}

@@ -29,8 +29,16 @@ WORD_NAMES = ("int32_t", "uint32_t")
 def program_facts():
     """What the printers need of the program, learnt once until the next
     prompt, stop or program file: a print of the table asks for it once for
-    each record."""
+    each record. Another inferior's program is another program: a script
+    that switches inferiors runs no event between its prints, so what was
+    learnt of one program is dropped for another's; the children read ahead
+    stay, each under its own inferior."""
     facts = state.PRINTER_FACTS
+    program = gdb.current_progspace()
+    if facts.get("program") != program:
+        ahead = facts.get("read ahead", {})
+        facts.clear()
+        facts.update({"program": program, "read ahead": ahead})
     if "order" not in facts:
         architecture = target.architecture_facts()
         facts.update(table=table_symbol_address(), thread=thread_type(),
@@ -201,7 +209,7 @@ def note_records(array):
     target is read in one burst and not once after each record's printing,
     which costs the more the longer the target has waited. Each print of
     such an array reads anew."""
-    facts = state.PRINTER_FACTS
+    facts = program_facts()
     facts["records"] = array if array.address is not None else None
     facts["read ahead"] = {}
 
