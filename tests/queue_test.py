@@ -303,6 +303,19 @@ class QueueImageTest(Case):
         self.assertEqual(errors, [])
         self.assertEqual(outputs, [shown(expected(3, names=names)) for _, names in cases])
 
+    def test_conv_slower_than_the_window_allows(self):
+        # The window stops a conv after 2 s; conv-queue and the printers,
+        # which GDB waits for as for any command, wait for conv to the end.
+        # A conv that takes 3 s at each run gives the printer's summary,
+        # which names the owner as conv does, and then conv-queue's record
+        # block, in full.
+        program = self.fake_conv(with_conv('sleep 3; exec "$CONV" "$@"'))
+        outputs, errors = self.image(["set conv-program " + program, "set print max-depth 0",
+                                      "!print __zepQueues[2]", f"!conv-queue 3 {BASE:#x}"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, ["$1 = Queue: 2 owner: 2 (vq), size: 4, count: 1 = {...}\n",
+                                   expected(3)])
+
     def test_help_and_completion(self):
         cases = [("&__zep", "&__zepQueues"), ("waitA", "waitArea"),
                  ("(char *) &wait", "(char *) &waitArea"), ("&waitArea.ta", "&waitArea.table"),

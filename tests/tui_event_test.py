@@ -7,6 +7,7 @@ usage: tui_event_test.py, with the options of gdb_harness.py; without tmux the
 tests are skipped (exit 77), but fail under CI=true.
 """
 import os
+import shlex
 import shutil
 import sys
 import tempfile
@@ -69,6 +70,32 @@ class RefreshTest(Case):
         rows = self.rows(screen)
         self.assertEqual(rows, self.visible(table("queues", LIVE_WRITES + [(1, "count", 7)]))[
             :len(rows)])
+
+    def test_program_replaced_at_its_path(self):
+        # A conv rebuilt at the path that conv-program names, whether
+        # rewritten in place or replaced by a new file moved over it: the
+        # next stop, which changes nothing in the table, shows the new
+        # program's report, never the one kept from the old program.
+        def built(line):
+            return f"echo 'total size = 1792'; echo {shlex.quote(line)}"
+
+        program = self.fake_conv(built("from conv as first built"))
+        screen = self.live(["set conv-program " + program, "set var $pc = &spin", "layout conv"])
+        self.assertEqual(self.rows(screen)[:2], ["total size = 1792", "from conv as first built"])
+        moved = self.path("new conv")
+        cases = [("rewritten in place", "from conv rebuilt in place, longer"),
+                 ("moved over it", "from conv rebuilt elsewhere and moved")]
+        for how, line in cases:
+            with self.subTest(how):
+                if how == "rewritten in place":
+                    self.fake_conv(built(line))
+                else:
+                    with open(moved, "w", encoding="utf-8") as f:
+                        f.write(f"#!/bin/sh\n{built(line)}\n")
+                    os.chmod(moved, 0o700)
+                    os.replace(moved, program)
+                screen.type("stepi")
+                self.assertEqual(self.rows(screen)[:3], ["total size = 1792", line, ""])
 
     def test_one_run_per_stop_after_a_switch(self):
         program, runs = self.counted_conv()
@@ -256,6 +283,49 @@ class StateTest(Case):
                           "Queue: 5 owner: 3 (pz)"])
         writes = LIVE_WRITES + SECOND_WRITES + [(5, "owner", 3), (4, "owner", 3)]
         self.assertEqual([t for t, _ in rows], self.visible(table("queues", writes))[:len(rows)])
+
+    def test_stop_that_changes_nothing_clears_marks(self):
+        # The marks are what changed between the last two stops: a write
+        # of a register keeps them; a stop after which the table is as it
+        # was marks nothing, also where a write since the stop before had
+        # marked a line. The program spins, so that each stepi stops it
+        # again.
+        second = ["  size: 2, count: 3", "Queue: 3 (unused)", "Queue: 5 owner: 2 (vq)"]
+        screen = self.live()
+        screen.type("layout conv", "continue")
+        self.assertEqual([t for t, mark in screen.window()[1] if mark], second)
+        steps = [("set var $pc = &spin", second), ("stepi", []),
+                 ("set var __zepQueues[4].owner = 3", ["Queue: 4 owner: 3 (pz)"]), ("stepi", [])]
+        for command, marked in steps:
+            with self.subTest(command):
+                screen.type(command)
+                title, rows = screen.window()
+                self.assertEqual(title, "conv")
+                self.assertEqual([t for t, mark in rows if mark], marked)
+        writes = LIVE_WRITES + SECOND_WRITES + [(4, "owner", 3)]
+        self.assertEqual([t for t, _ in rows], self.visible(table("queues", writes))[:len(rows)])
+
+    def test_exit_then_another_program(self):
+        # After the program has exited, another program's file is that
+        # program's table, read from its image, with nothing marked; also
+        # from a program whose path has a non-ASCII letter to another, which
+        # GDB cannot hand over in the C locale. The process ran the target
+        # program, whose copy GDB took its symbols from.
+        folder = self.path("target é")
+        os.mkdir(folder)
+        copies = [shutil.copy(elf, folder) for elf in (driver.TARGET, driver.NODEBUG)]
+        for first, then in [(driver.TARGET, driver.NODEBUG), copies]:
+            with self.subTest(first=first, then=then):
+                socket, _ = self.start_target()
+                screen = self.screen([file_command(first), "target remote " + socket,
+                                      "break ready", "continue", "layout conv"])
+                screen.type("continue", "continue")
+                self.assertEqual(screen.window()[0], EXITED)
+                screen.type(file_command(then))
+                title, rows = screen.window()
+                self.assertEqual(title, "conv")
+                self.assertEqual([t for t, _ in rows], self.visible(table("queues"))[:len(rows)])
+                self.assertFalse(any(mark for _, mark in rows))
 
     def test_failed_refreshes_compare_nothing(self):
         # The stop came while nothing could be read: the first report of

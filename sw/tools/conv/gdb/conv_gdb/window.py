@@ -245,15 +245,25 @@ def situation():
             frame = gdb.selected_frame()
         except gdb.error:
             pass
-    # GDB cannot hand over a file name that its character set cannot carry;
-    # a new program is an event of its own then (new_objfile).
     try:
         image = inferior.progspace.filename
     except UnicodeError:
-        image = None
+        image = program_as_listed()
     # "set endian" selects another architecture; gdb.parameter("endian")
     # would take a tenth of a millisecond in the TUI.
     return (inferior.num, inferior.pid, image, frame, inferior.architecture())
+
+
+def program_as_listed():
+    """What tells one program from another where GDB cannot hand over the
+    file name, which its character set cannot carry: info inferiors, which
+    names it all the same. After an exit the window keeps the last report
+    until the program or the process differs, so another program must show
+    here. None where GDB cannot list it either."""
+    try:
+        return gdb.execute("info inferiors", to_string=True)
+    except (gdb.error, UnicodeError):
+        return None
 
 
 def redraw_border_soon():
