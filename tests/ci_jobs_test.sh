@@ -2,39 +2,33 @@
 # .ci/jobs.sh: a job's end is told right however long ago it came and
 # whatever order the jobs end in, also once bash has forgotten the job,
 # as it does when a new process of its own takes the job's process ID.
+# A job is told from a subshell for that: bash there knows none of its
+# parent's jobs, and its wait says that such a job is not its child, as
+# bash says of one that it has forgotten.
 #
 # usage: tests/ci_jobs_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# bash keeps the status of as many ended jobs as the soft limit on the
-# user's processes, and forgets the oldest past it. With that limit lowered
-# to what the user runs now and a thousand more, which bash checks only at
-# its start, a few more jobs than the limit make it forget a job.
-if [ "${1:-}" != --limited ]; then
-    limit=1000
-    # A process may end while it is counted.
-    for process in /proc/[0-9]*; do
-        if [ -O "$process" ]; then limit=$((limit + 1)); fi
-    done
-    hard=$(ulimit -H -u)
-    [ "$hard" = unlimited ] || [ "$hard" -gt "$limit" ] || limit=$hard
-    ulimit -S -u "$limit"
-    exec bash "$0" --limited
-fi
 . .ci/jobs.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 
-# check NAME EXPECTED_STATUS EXPECTED_MESSAGE PID STATUS_FILE: job_ended
-# on the job gives the status and the message on standard error expected.
-# It runs in this shell, the jobs' parent, as in .ci/run: a subshell could
-# not wait for them.
+# check NAME EXPECTED_STATUS EXPECTED_MESSAGE PID STATUS_FILE [forgotten]:
+# job_ended on the job gives the status and the message on standard error
+# expected. It runs in this shell, the jobs' parent, as in .ci/run, or
+# with forgotten in a subshell, which does not know the job, once this
+# shell has seen it end.
 check() {
     local name=$1 expected=$2 message=$3 status=0 said
-    job_ended "$4" "$5" "$name" 2>"$work/said" || status=$?
+    if [ "${6:-}" = forgotten ]; then
+        wait "$4" 2>/dev/null || true
+        (job_ended "$4" "$5" "$name") 2>"$work/said" || status=$?
+    else
+        job_ended "$4" "$5" "$name" 2>"$work/said" || status=$?
+    fi
     said=$(<"$work/said")
     if [ "$status" = "$expected" ] && [ "$said" = "$message" ]; then
         passed=$((passed + 1))
@@ -43,28 +37,6 @@ check() {
             "$name" "$status" "$said" "$expected" "$message"
         failed=$((failed + 1))
     fi
-}
-
-# known PID: bash still knows the job PID.
-known() {
-    if wait "$1" 2>/dev/null; then return 0; else [ $? != 127 ]; fi
-}
-
-# forgotten PID...: bash no longer knows the jobs PID..., which have ended;
-# it forgets them once it has kept as many newer ones as its limit, which
-# it rounds up.
-forgotten() {
-    local pid i
-    for pid; do wait "$pid" 2>/dev/null || true; done
-    for ((i = 0; i <= 4 * $(ulimit -u); i++)); do
-        true &
-        wait $!
-        ((i % 256 == 0)) || continue
-        for pid; do ! known "$pid" || continue 2; done
-        return 0
-    done
-    echo "FAIL: bash still knows the jobs $*"
-    exit 1
 }
 
 # A step whose command fails stops there, as under set -e anywhere else.
@@ -79,10 +51,9 @@ job "$work/fails" sh -c 'exit 3'
 fails=$!
 job "$work/stops" stops_at_failure
 stops=$!
-forgotten "$ok" "$fails" "$stops"
-check "a forgotten job that succeeded" 0 "" "$ok" "$work/ok"
+check "a forgotten job that succeeded" 0 "" "$ok" "$work/ok" forgotten
 check "a forgotten job that failed" 1 "CI: a forgotten job that failed failed, exit status 3" \
-    "$fails" "$work/fails"
+    "$fails" "$work/fails" forgotten
 check "a step that failed" 1 "CI: a step that failed failed, exit status 1" "$stops" "$work/stops"
 [ ! -e "$work/past" ] || { echo "FAIL: the step went on past its failure"; failed=$((failed + 1)); }
 
