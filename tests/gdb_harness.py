@@ -2,7 +2,9 @@
 tui_test.py, tui_event_test.py) and of bench/gdb.py: the options that CTest
 passes, what the tools at hand are, the target started under qemu-armeb,
 GDB run in batch mode, on a terminal, or in tmux with its screen read cell
-by cell, and the extension copied wherever a test sources it from.
+by cell, and the extension copied wherever a test sources it from. Every
+process that GDB runs in ends with the test, whatever its outcome, a
+timeout included, and so does every process under it.
 
 usage: DRIVER --extension conv.py (--native ELF | --wine WINE)
               [--target ELF --nosym ELF --nodebug ELF] [GROUP...] -- CONV
@@ -27,6 +29,7 @@ import re
 import select
 import shlex
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -96,8 +99,8 @@ def conv_report(data, folder):
 
 def shown(text):
     """text as GDB shows it in this locale: a byte that its character set
-    cannot carry as \\xNN."""
-    return text.encode().decode(HOST_CHARSET, "backslashreplace")
+    cannot carry as \\xNN, and so does a byte of a path that is not UTF-8."""
+    return text.encode("utf-8", "surrogateescape").decode(HOST_CHARSET, "backslashreplace")
 
 
 def unreadable(address, first_unreadable=None):
@@ -152,6 +155,144 @@ def stop(proc):
     if proc.poll() is None:
         proc.kill()
     proc.wait(timeout=TIMEOUT)
+
+
+# How long a process that the harness ends may take to end on its own: GDB
+# ends at the hangup that tmux's end sends it, unless it is busy.
+GRACE = 2
+
+
+def status(pid):
+    """The fields of /proc/PID/stat after the command's name, or None once
+    the process has gone. A process reaped between the open and the read
+    fails the read with ESRCH."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def identity(pid):
+    """pid and its start time, which tells it from a later process of the
+    same ID, or None once it has ended: gone, or a zombie."""
+    fields = status(pid)
+    return None if fields is None or fields[0] == "Z" else (pid, fields[19])
+
+
+def children():
+    """{process ID: its children's identities}, of the processes running."""
+    found = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        fields = status(name)
+        if fields is not None and fields[0] != "Z":
+            found.setdefault(int(fields[1]), []).append((int(name), fields[19]))
+    return found
+
+
+def with_descendants(processes):
+    """processes, identities, and every process under them, those in
+    sessions of their own too, of those running."""
+    tree, found = children(), set(processes)
+    under = list(found)
+    while under:
+        for child in tree.get(under.pop()[0], []):
+            if child not in found:
+                found.add(child)
+                under.append(child)
+    return {process for process in found if identity(process[0]) == process}
+
+
+def send(found, number):
+    """Sends signal number to process found, an identity, unless it has
+    ended. The signal goes through a descriptor of the process, checked to
+    be found's, so that it never reaches a later process of the same ID."""
+    try:
+        descriptor = os.pidfd_open(found[0])
+    except ProcessLookupError:
+        return
+    try:
+        if identity(found[0]) == found:
+            signal.pidfd_send_signal(descriptor, number)
+    except ProcessLookupError:
+        pass
+    finally:
+        os.close(descriptor)
+
+
+def stopped(found):
+    """Whether process found, an identity, has stopped, or has ended, or
+    is in an uninterruptible wait, which it leaves only to stop: a parent
+    stays in one in the middle of a vfork until its child, which may have
+    stopped first, starts a program."""
+    fields = status(found[0])
+    return fields is None or fields[19] != found[1] or fields[0] in "TtDZX"
+
+
+def freeze(processes, deadline):
+    """Stops processes, identities, and every process under them; returns
+    those that have not ended. Once sent SIGSTOP, a process starts no
+    other, as the kernel undoes a fork under way, so the children found
+    once it has stopped are all that it has; those found anew are stopped
+    in turn, until there are none."""
+    done = set()
+    while True:
+        found = with_descendants(done | set(processes))
+        new = found - done
+        if not new:
+            return found
+        for process in new:
+            send(process, signal.SIGSTOP)
+        while not all(stopped(process) for process in new):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"processes {sorted(pid for pid, _ in new)} do not stop")
+            time.sleep(0.01)
+        done = found
+
+
+def end_all(processes, grace=GRACE):
+    """Ends processes, identities, and every process under them: each has
+    grace seconds to end on its own, a process that they start meanwhile
+    too; then all are stopped, so that none starts another that would leave
+    their tree, and killed. Returns once all have gone."""
+    alive, start = set(processes), time.monotonic()
+    while True:
+        alive = with_descendants(alive)
+        if not alive or time.monotonic() - start >= grace:
+            break
+        time.sleep(0.01)
+    deadline = time.monotonic() + TIMEOUT
+    alive = freeze(alive, deadline)
+    for found in alive:
+        send(found, signal.SIGKILL)
+    while True:
+        alive = {found for found in alive if identity(found[0]) == found}
+        if not alive:
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"processes {sorted(pid for pid, _ in alive)} stay")
+        time.sleep(0.01)
+
+
+def end_process(proc):
+    """Ends proc, a Popen, and what it started; then reaps it."""
+    found = identity(proc.pid)
+    end_all({found} if found else set(), grace=0)
+    proc.wait(timeout=TIMEOUT)
+
+
+def run_ended(argv, **kw):
+    """subprocess.run of argv with its output captured, within TIMEOUT; at
+    the timeout, which it raises, it ends the process and what it started."""
+    with subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw) as proc:
+        try:
+            stdout, stderr = proc.communicate(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            end_process(proc)
+            raise
+    return subprocess.CompletedProcess(argv, proc.returncode, stdout, stderr)
 
 
 def start_target(target, folder):
@@ -215,13 +356,18 @@ class Screen:
                               check=True, text=True, timeout=TIMEOUT).stdout.strip()
 
     def close(self):
-        """Ends the tmux server, and waits until it has gone."""
+        """Ends the tmux server, and waits until it has gone, and so has
+        every process under it: GDB, which a busy GDB ignores the hangup
+        of, and what GDB started, each killed if it stays."""
+        server = identity(self.server)
+        under = with_descendants({server}) - {server} if server else set()
         subprocess.run(self.tmux + ["kill-server"], capture_output=True, timeout=TIMEOUT)
         deadline = time.monotonic() + TIMEOUT
         while not gone(self.server):
             if time.monotonic() > deadline:
                 raise AssertionError(f"tmux server {self.server} stays")
             time.sleep(0.01)
+        end_all(under)
 
     def type(self, *commands):
         """Types each command, then waits until GDB has run them all."""
@@ -354,13 +500,13 @@ class Case(unittest.TestCase):
             else:
                 argv += ["-ex", command]
         env = dict(env or os.environ, TMPDIR=self.tmp)
-        proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                              timeout=TIMEOUT)
+        proc = run_ended(argv, stdin=subprocess.DEVNULL, env=env)
         self.assertEqual(os.listdir(self.tmp), [], "a file outlived the command")
         self.status = proc.returncode
-        # Decoded without newline translation, so that a stray CR shows.
-        outputs = proc.stdout.decode().split(MARK + "\n")[1::2]
-        errors = [line for line in proc.stderr.decode().splitlines()
+        # Decoded without newline translation, so that a stray CR shows; a
+        # byte that is not UTF-8 is held as Python holds it in a file name.
+        outputs = proc.stdout.decode("utf-8", "surrogateescape").split(MARK + "\n")[1::2]
+        errors = [line for line in proc.stderr.decode("utf-8", "surrogateescape").splitlines()
                   if not line.startswith("warning: ")]
         return outputs, errors
 
@@ -394,7 +540,7 @@ class Case(unittest.TestCase):
         main, side = pty.openpty()
         proc = subprocess.Popen([GDB, "-nx", "-q"], stdin=side, stdout=side, stderr=side,
                                 env=dict(os.environ, TMPDIR=self.tmp))
-        self.addCleanup(stop, proc)
+        self.addCleanup(end_process, proc)
         os.close(side)
         self.addCleanup(os.close, main)
         os.write(main, "".join(line + "\n" for line in lines).encode())

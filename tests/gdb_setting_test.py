@@ -5,6 +5,7 @@ when the extension is sourced again, or else the conv beside the extension
 or on PATH. Run with the options of gdb_harness.py.
 """
 import os
+import shlex
 import shutil
 import sys
 
@@ -103,6 +104,77 @@ class SettingTest(Case):
         # As when both the Debian package's loader and ~/.gdbinit load it.
         program = self.copy_of_conv("bin é/conv")
         self.assert_runs(program, ["set conv-program " + program, "source " + harness.EXTENSION])
+
+    def test_kept_at_every_source(self):
+        # Sourced three times, as by the Debian package's loader, ~/.gdbinit
+        # and a user's script: each keeps both settings. One path has a
+        # letter that the C locale lacks, the other a byte that is not
+        # UTF-8, which no locale here carries; the window's table has such
+        # a letter too.
+        programs = [self.copy_of_conv("bin é/conv"), self.copy_of_conv("bin \udcff/conv")]
+        address = "&otherTable + sizeof(\"é\") - 3"
+        commands, want = ["set conv-window-address " + address], []
+        for program in programs:
+            commands.append("set conv-program " + program)
+            for _ in range(3):
+                commands += ["source " + harness.EXTENSION, "!show conv-program", "!conv",
+                             "!show conv-window-address"]
+                want += [shown(f'The conv program is "{program}".\n'), self.report(table("queues")),
+                         shown(f"The conv window shows the table at {address}.\n")]
+        outputs, errors = self.image(commands)
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs, want)
+
+    def test_set_in_any_language(self):
+        # GDB's value of the setting is read in C, whatever the user's
+        # language, where the locale cannot carry it; the language stays
+        # the user's, and no convenience variable is left behind.
+        programs = [self.copy_of_conv("bin é/conv"), self.copy_of_conv("bin \udcff/conv")]
+        commands, want = ["!show convenience"], []
+        for language in ("rust", "fortran", "modula-2"):
+            for program in programs:
+                commands += ["set language " + language, "!set conv-program " + program,
+                             "!show conv-program", "!conv", "!show language"]
+                want += ["", shown(f'The conv program is "{program}".\n'),
+                         self.report(table("queues")),
+                         f'The current source language is "{language}".\n']
+        # The variables are shown again in the language of the first show,
+        # since GDB 18 shows a string's last byte by the language.
+        outputs, errors = self.image(commands + ["set language auto", "!show convenience"])
+        self.assertEqual(errors, [])
+        self.assertEqual(outputs[1:-1], want)
+        self.assertIn("$_gdb_major = ", outputs[0])
+        self.assertEqual(outputs[-1], outputs[0])
+
+    def test_names_of_the_program_set(self):
+        # conv-queue and the printers name processes as the conv set names
+        # them: another program, and the same one rebuilt in its place.
+        folder = harness.ascii_folder()
+        self.addCleanup(shutil.rmtree, folder)
+        program = os.path.join(folder, "conv")
+        sed = [shlex.quote(os.path.join(folder, f"names{at}.sed")) for at in ("", 1, 2)]
+        names = [("(jm)", "(compass)"), ("(jay)", "(kompass)"), ("(jem)", "(kumpas)")]
+        for at, (jm, compass) in enumerate(names[1:], 1):
+            with open(os.path.join(folder, f"names{at}.sed"), "w", encoding="ascii") as f:
+                f.write(f"s/(jm)/{jm}/g\ns/(compass)/{compass}/g\n")
+        with open(program, "w", encoding="ascii") as f:
+            f.write(f'#!/bin/sh\n{shlex.quote(harness.CONV)} "$@" | sed -f {sed[0]}\n')
+        os.chmod(program, 0o700)
+        shown_names = ["!conv-queue 2 &waitArea.table", "!output waitArea.threads[0]"]
+        commands = list(shown_names)
+        for rebuilt in sed[1:]:
+            commands += [f"shell cp {rebuilt} {sed[0]}", "set conv-program " + program]
+            commands += shown_names
+        outputs, errors = self.image(commands)
+        self.assertEqual(errors, [])
+        self.assertEqual(len(outputs), 6)
+        self.assertIn("pid: 12 (jm)", outputs[0])
+        self.assertTrue(outputs[1].startswith("pid: 1 (compass) "), outputs[1])
+        for at, (jm, compass) in enumerate(names[1:], 1):
+            with self.subTest(names=(jm, compass)):
+                self.assertEqual(outputs[2 * at:2 * at + 2],
+                                 [output.replace("(jm)", jm).replace("(compass)", compass)
+                                  for output in outputs[:2]])
 
     def test_gdb_without_tui_windows(self):
         # As in a GDB built without the TUI: the extension loads as before.

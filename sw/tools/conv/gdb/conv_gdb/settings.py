@@ -56,14 +56,22 @@ path may be quoted as for the file command."""
         # it over, reading it sets the language, which GDB/MI announces, in
         # the middle of a result when a printer asks for the program.
         self.typed = ""
+        # The value given back is no new program: the names learnt stay.
+        self.restoring = True
         super().__init__("conv-program", gdb.COMMAND_DATA, gdb.PARAM_OPTIONAL_FILENAME)
-        # A value whose bytes are not text in the locale cannot be given
-        # back; the default serves then.
-        if earlier:
+        unshown = state.UNSHOWN_PROGRAM
+        if unshown and earlier == unshown[0]:
+            # A path that is not UTF-8, which GDB holds as text: the path
+            # itself comes from the state.
+            self.value, self.typed = unshown
+        elif earlier:
+            # A value whose bytes are not text in the locale cannot be given
+            # back; the default serves then.
             try:
                 gdb.execute("set conv-program " + earlier, to_string=True)
             except UnicodeError:
                 pass
+        self.restoring = False
 
     def program(self):
         """The path set, without the quotes that GDB's file command takes,
@@ -85,6 +93,20 @@ path may be quoted as for the file command."""
         # The windows read again with the new program, whose path GDB may be
         # unable to hand over for them to compare.
         self.typed = setting_as_typed()
+        # GDB hands the value to get_show_string as UTF-8, and fails on a
+        # path that is not: it holds such a path with those bytes as \xNN
+        # instead, and the state the path, for the setting of a second source.
+        state.UNSHOWN_PROGRAM = None
+        try:
+            self.typed.encode("utf-8")
+        except UnicodeEncodeError:
+            held = self.typed.encode("utf-8", "surrogateescape").decode("ascii", "backslashreplace")
+            self.value = held
+            state.UNSHOWN_PROGRAM = (held, self.typed)
+        # conv-queue learns the process names again, also from a program
+        # rebuilt at the same path.
+        if not self.restoring:
+            state.NAMES.clear()
         windows_stale()
         return ""
 
@@ -99,14 +121,18 @@ def setting_as_typed():
     lacks one of the value's bytes (a path with an accent, in the C locale),
     so such a value is read as bytes, by GDB's own function in C, whatever
     the current language."""
+    return setting_text("conv-program")
+
+
+def setting_text(name):
+    """Setting name's value as setting_as_typed takes it; evaluated as a
+    value, which leaves no convenience variable behind."""
     try:
-        return gdb.parameter("conv-program") or ""
+        return gdb.parameter(name) or ""
     except UnicodeError:
         pass
     with language_c():
-        gdb.execute('set $_conv_program = $_gdb_setting_str("conv-program")', to_string=True)
-    value = gdb.convenience_variable("_conv_program")
-    gdb.set_convenience_variable("_conv_program", None)
+        value = gdb.parse_and_eval(f'$_gdb_setting_str("{name}")')
     return value.string("utf-8", "surrogateescape")
 
 
@@ -122,13 +148,18 @@ The window refuses an ADDRESS that calls a function in the program."""
 
     def __init__(self):
         # As conv-program, it keeps the value of the one before it.
+        # A letter that the locale lacks is read as conv-program's is, and
+        # given back through GDB's own set, which takes it as UTF-8.
         try:
-            earlier = gdb.parameter("conv-window-address")
-        except (RuntimeError, UnicodeError):
+            earlier = setting_text("conv-window-address")
+        except RuntimeError:
             earlier = None
         super().__init__("conv-window-address", gdb.COMMAND_DATA, gdb.PARAM_STRING_NOESCAPE)
         if earlier:
-            self.value = earlier
+            try:
+                gdb.execute("set conv-window-address " + earlier, to_string=True)
+            except UnicodeError:
+                pass
 
     def get_set_string(self):
         windows_stale()
