@@ -32,11 +32,11 @@ import time
 
 import gdb_harness as harness
 import groups
-from gdb_harness import Case, SKIPPED, TIMEOUT, table
-from mkwaits import BASE, Layout
+from gdb_harness import FIELDS, Case, SKIPPED, TIMEOUT, table
+from mkwaits import BASE, TABLE_SIZE, Layout
 from printer_test import RECORDS, expected_children, raw_children, summary
 import queue_test
-from queue_test import WAITS
+from queue_test import LIVE_STATE, WAITS, signed
 import readme_commands
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,8 +46,21 @@ README = os.path.join(os.path.dirname(HERE), "README.md")
 README_PORT = "1234"
 LAYOUT = Layout()
 MODULES = None
+# The printers' bound on a record's messages (MESSAGE_CHILDREN in
+# conv_gdb/printers.py), and a record given an absurd count, yet within its
+# size, over a buffer that can be read: the threads' words.
+MESSAGE_CHILDREN = 1024
+BOUND_RECORD = 21
+BOUND_WRITES = {"count": 3000, "size": 3000, "rptr": 0, "buffer": BASE + TABLE_SIZE}
 THREAD_FIELDS = ("context", "next", "priority", "state", "pid", "attribute", "val",
                  "joinQueue", "queue", "extra")
+
+
+def counted(indexes):
+    """A REPL command that prints, for each of waitArea's records indexes,
+    the num_children of its printer."""
+    return ("python print(*(gdb.default_visualizer(gdb.parse_and_eval("
+            f"f'waitArea.table[{{i}}]')).num_children() for i in {list(indexes)!r}))")
 
 
 def shown(children):
@@ -121,16 +134,59 @@ class DapCase(Case):
 
 class DapTest(DapCase):
     def test_watch(self):
+        used = [i for i in RECORDS if expected_children(i)]
         results = self.dap([{"evaluate": f"waitArea.table[{i}]", "context": "watch",
-                             "expand": {}} for i in RECORDS])
+                             "expand": {}} for i in RECORDS]
+                           + [{"evaluate": counted(used), "context": "repl"}]
+                           + [{"evaluate": f"set var waitArea.table[{BOUND_RECORD}].{field} = "
+                               f"{value}", "context": "repl"}
+                              for field, value in BOUND_WRITES.items()]
+                           + [{"evaluate": f"waitArea.table[{BOUND_RECORD}]", "context": "watch",
+                               "expand": {}}])
+        counts = dict(zip(used, map(int, results[len(RECORDS)]["result"].split())))
         for i, result in zip(RECORDS, results):
             with self.subTest(record=i):
                 want = expected_children(i, live=True)
                 self.assertEqual(result["result"], summary(WAITS, i))
                 self.assertEqual(result["expandable"], bool(want))
                 self.assertEqual(seen(result.get("children", [])), shown(want))
-                # Bounded, and told before the children are asked for.
+                # Bounded, and told before the children are asked for: as
+                # many as then come, and as the fixture has.
+                self.assertNotIn("indexedVariables", result)
                 self.assertEqual(result.get("namedVariables", 0), len(want))
+                self.assertEqual(len(result.get("children", [])), len(want))
+                # GDB's DAP server counts the children itself where the
+                # printer is no gdb.ValuePrinter; the count that the
+                # printer offers in its num_children must agree.
+                self.assertEqual(counts.get(i, 0), len(want))
+        with self.subTest(record=BOUND_RECORD, count=BOUND_WRITES["count"]):
+            self.check_message_bound(results[-1])
+
+    def check_message_bound(self, result):
+        """A record whose count is absurd, yet within its size, over a
+        buffer that can be read, the words from the first thread on: DAP
+        is given the first MESSAGE_CHILDREN messages, and a child that says
+        so, and is told as many before it asks."""
+        words = [w for context, fields, extra in LAYOUT.thread_records()
+                 for w in context + fields + extra]
+        # The thread whose state target.c changes: its state is its 20th word.
+        (index, head, k), state = LIVE_STATE
+        words[(LAYOUT.threads[index, head][k] - BASE - TABLE_SIZE) // 4 + 19] = state
+        data = bytearray(WAITS)
+        for field, value in BOUND_WRITES.items():
+            at = 28 * BOUND_RECORD + 4 * FIELDS.index(field)
+            data[at:at + 4] = value.to_bytes(4, "big")
+        want = [(f"buffer[{k}]", "number", signed(w & 0xFFFFFFFF))
+                for k, w in enumerate(words[:MESSAGE_CHILDREN])]
+        want += [("messages", "text", f"the first {MESSAGE_CHILDREN} of "
+                  f"{BOUND_WRITES['count']} shown")] + raw_children(bytes(data), BOUND_RECORD)
+        children = result.get("children", [])
+        buffered = [c for c in children if c["name"].startswith("buffer[")]
+        self.assertLessEqual(len(buffered), MESSAGE_CHILDREN)
+        self.assertEqual(result["result"], summary(bytes(data), BOUND_RECORD))
+        self.assertEqual(result.get("namedVariables"), len(want))
+        self.assertEqual(len(children), len(want))
+        self.assertEqual(seen(children), shown(want))
 
     def test_hover_and_the_table(self):
         first = LAYOUT.threads[3, "emptyQ"][0]
