@@ -157,7 +157,8 @@ class SettingTest(Case):
         for at, (jm, compass) in enumerate(names[1:], 1):
             with open(os.path.join(folder, f"names{at}.sed"), "w", encoding="ascii") as f:
                 f.write(f"s/(jm)/{jm}/g\ns/(compass)/{compass}/g\n")
-        with open(program, "w", encoding="ascii") as f:
+        # conv's own path may be in any alphabet, as the tree's folder is.
+        with open(program, "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write(f'#!/bin/sh\n{shlex.quote(harness.CONV)} "$@" | sed -f {sed[0]}\n')
         os.chmod(program, 0o700)
         shown_names = ["!conv-queue 2 &waitArea.table", "!output waitArea.threads[0]"]

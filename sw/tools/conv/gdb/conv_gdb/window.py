@@ -248,21 +248,26 @@ def situation():
     try:
         image = inferior.progspace.filename
     except UnicodeError:
-        image = program_as_listed()
+        image = program_as_listed(inferior.progspace)
     # "set endian" selects another architecture; gdb.parameter("endian")
     # would take a tenth of a millisecond in the TUI.
     return (inferior.num, inferior.pid, image, frame, inferior.architecture())
 
 
-def program_as_listed():
+def program_as_listed(progspace):
     """What tells one program from another where GDB cannot hand over the
     file name, which its character set cannot carry: info inferiors, which
-    names it all the same. After an exit the window keeps the last report
-    until the program or the process differs, so another program must show
-    here. None where GDB cannot list it either."""
+    names it all the same, or where GDB cannot hand that over either (GDB
+    18), the program's files themselves, each loaded file an object of its
+    own. After an exit the window keeps the last report until the program
+    or the process differs, so another program must show here."""
     try:
         return gdb.execute("info inferiors", to_string=True)
     except (gdb.error, UnicodeError):
+        pass
+    try:
+        return tuple(progspace.objfiles())
+    except RuntimeError:
         return None
 
 
