@@ -248,27 +248,34 @@ def situation():
     try:
         image = inferior.progspace.filename
     except UnicodeError:
-        image = program_as_listed(inferior.progspace)
+        image = program_as_listed()
     # "set endian" selects another architecture; gdb.parameter("endian")
     # would take a tenth of a millisecond in the TUI.
     return (inferior.num, inferior.pid, image, frame, inferior.architecture())
 
 
-def program_as_listed(progspace):
+def program_as_listed():
     """What tells one program from another where GDB cannot hand over the
     file name, which its character set cannot carry: info inferiors, which
     names it all the same, or where GDB cannot hand that over either (GDB
-    18), the program's files themselves, each loaded file an object of its
-    own. After an exit the window keeps the last report until the program
-    or the process differs, so another program must show here."""
+    18), the same read with every byte taken as a letter of ISO-8859-1 for
+    a moment. After an exit the window keeps the last report until the
+    program or the process differs, so another program must show here,
+    and the same program keep it."""
     try:
         return gdb.execute("info inferiors", to_string=True)
-    except (gdb.error, UnicodeError):
-        pass
-    try:
-        return tuple(progspace.objfiles())
-    except RuntimeError:
+    except gdb.error:
         return None
+    except UnicodeError:
+        pass
+    charset = gdb.parameter("host-charset")
+    try:
+        gdb.execute("set host-charset ISO-8859-1", to_string=True)
+        return gdb.execute("info inferiors", to_string=True)
+    except (gdb.error, UnicodeError):
+        return None
+    finally:
+        gdb.execute("set host-charset " + charset, to_string=True)
 
 
 def redraw_border_soon():
