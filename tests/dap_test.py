@@ -32,11 +32,12 @@ import time
 
 import gdb_harness as harness
 import groups
-from gdb_harness import FIELDS, Case, SKIPPED, TIMEOUT, table
-from mkwaits import BASE, TABLE_SIZE, Layout
-from printer_test import RECORDS, expected_children, raw_children, summary
+from gdb_harness import Case, SKIPPED, TIMEOUT, table
+from mkwaits import BASE, Layout
+from printer_test import (BOUND_RECORD, BOUND_WRITES, MESSAGE_CHILDREN, RECORDS,
+                          bounded_record, expected_children, raw_children, summary)
 import queue_test
-from queue_test import LIVE_STATE, WAITS, signed
+from queue_test import WAITS
 import readme_commands
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,12 +47,6 @@ README = os.path.join(os.path.dirname(HERE), "README.md")
 README_PORT = "1234"
 LAYOUT = Layout()
 MODULES = None
-# The printers' bound on a record's messages (MESSAGE_CHILDREN in
-# conv_gdb/printers.py), and a record given an absurd count, yet within its
-# size, over a buffer that can be read: the threads' words.
-MESSAGE_CHILDREN = 1024
-BOUND_RECORD = 21
-BOUND_WRITES = {"count": 3000, "size": 3000, "rptr": 0, "buffer": BASE + TABLE_SIZE}
 THREAD_FIELDS = ("context", "next", "priority", "state", "pid", "attribute", "val",
                  "joinQueue", "queue", "extra")
 
@@ -167,23 +162,11 @@ class DapTest(DapCase):
         buffer that can be read, the words from the first thread on: DAP
         is given the first MESSAGE_CHILDREN messages, and a child that says
         so, and is told as many before it asks."""
-        words = [w for context, fields, extra in LAYOUT.thread_records()
-                 for w in context + fields + extra]
-        # The thread whose state target.c changes: its state is its 20th word.
-        (index, head, k), state = LIVE_STATE
-        words[(LAYOUT.threads[index, head][k] - BASE - TABLE_SIZE) // 4 + 19] = state
-        data = bytearray(WAITS)
-        for field, value in BOUND_WRITES.items():
-            at = 28 * BOUND_RECORD + 4 * FIELDS.index(field)
-            data[at:at + 4] = value.to_bytes(4, "big")
-        want = [(f"buffer[{k}]", "number", signed(w & 0xFFFFFFFF))
-                for k, w in enumerate(words[:MESSAGE_CHILDREN])]
-        want += [("messages", "text", f"the first {MESSAGE_CHILDREN} of "
-                  f"{BOUND_WRITES['count']} shown")] + raw_children(bytes(data), BOUND_RECORD)
+        data, want = bounded_record()
         children = result.get("children", [])
         buffered = [c for c in children if c["name"].startswith("buffer[")]
         self.assertLessEqual(len(buffered), MESSAGE_CHILDREN)
-        self.assertEqual(result["result"], summary(bytes(data), BOUND_RECORD))
+        self.assertEqual(result["result"], summary(data, BOUND_RECORD))
         self.assertEqual(result.get("namedVariables"), len(want))
         self.assertEqual(len(children), len(want))
         self.assertEqual(seen(children), shown(want))

@@ -17,10 +17,11 @@ import sys
 import time
 
 import gdb_harness as harness
-from gdb_harness import FIELDS, Case, TIMEOUT, file_command, main, stop
-from mkwaits import BASE, TABLE_SIZE, UNREADABLE, Layout
-from printer_test import RECORDS, expected_children, raw_children, summary
-from queue_test import LIVE_STATE, WAITS, signed
+from gdb_harness import Case, TIMEOUT, file_command, main, stop
+from mkwaits import UNREADABLE, Layout
+from printer_test import (BOUND_RECORD, BOUND_WRITES, RECORDS, bounded_record,
+                          expected_children, raw_children, summary)
+from queue_test import WAITS
 
 LAYOUT = Layout()
 
@@ -281,25 +282,12 @@ class MiTest(Case):
         # given the first 1024 messages, and a child that says so.
         mi = MiSession(self)
         mi.done("-enable-pretty-printing")
-        writes = {"count": 3000, "size": 3000, "rptr": 0, "buffer": BASE + TABLE_SIZE}
-        for field, value in writes.items():
-            mi.done("-interpreter-exec console " + quoted(f"set var waitArea.table[21].{field} = "
-                                                          f"{value}"))
-        mi.done("-var-create q * waitArea.table[21]")
+        for field, value in BOUND_WRITES.items():
+            mi.done("-interpreter-exec console " + quoted(
+                f"set var waitArea.table[{BOUND_RECORD}].{field} = {value}"))
+        mi.done(f"-var-create q * waitArea.table[{BOUND_RECORD}]")
         children, found = mi.children("q")
-        words = [w for context, fields, extra in LAYOUT.thread_records()
-                 for w in context + fields + extra]
-        # The thread whose state target.c changes: its state is its 20th word.
-        (index, head, k), state = LIVE_STATE
-        words[(LAYOUT.threads[index, head][k] - BASE - TABLE_SIZE) // 4 + 19] = state
-        data = bytearray(WAITS)
-        for field, value in writes.items():
-            at = 28 * 21 + 4 * FIELDS.index(field)
-            data[at:at + 4] = value.to_bytes(4, "big")
-        want = [(f"buffer[{k}]", "number", signed(w & 0xFFFFFFFF))
-                for k, w in enumerate(words[:1024])]
-        want += [("messages", "text", "the first 1024 of 3000 shown")] \
-            + raw_children(bytes(data), 21)
+        _, want = bounded_record()
         self.assertEqual(seen(children), as_mi(want))
         self.assertEqual(found["has_more"], "0")
 

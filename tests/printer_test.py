@@ -20,9 +20,9 @@ import sys
 
 import gdb_harness as harness
 from gdb_harness import Case, file_command, main, table
-from mkwaits import BASE, Layout
+from mkwaits import BASE, TABLE_SIZE, Layout
 import queue_test
-from queue_test import WAITS, fields, name, signed
+from queue_test import LIVE_STATE, WAITS, fields, name, signed
 
 LAYOUT = Layout()
 RECORDS = queue_test.EVERY_QUEUE
@@ -78,6 +78,34 @@ def raw_children(data, index):
     unsigned."""
     words = struct.unpack_from(">7I", data, 28 * index)
     return [(field, "number", word) for field, word in zip(FIELD_NAMES, words)]
+
+
+# The printers' bound on a record's messages (MESSAGE_CHILDREN in
+# conv_gdb/printers.py), and a record given an absurd count, yet within its
+# size, over a buffer that can be read: the threads' words.
+MESSAGE_CHILDREN = 1024
+BOUND_RECORD = 21
+BOUND_WRITES = {"count": 3000, "size": 3000, "rptr": 0, "buffer": BASE + TABLE_SIZE}
+
+
+def bounded_record():
+    """waitArea's bytes with BOUND_WRITES in BOUND_RECORD, and the children
+    that the printers give that record on the live target: its first
+    MESSAGE_CHILDREN messages, a child that says so, and its fields."""
+    words = [w for context, fields_, extra in LAYOUT.thread_records()
+             for w in context + fields_ + extra]
+    # The thread whose state target.c changes: its state is its 20th word.
+    (index, head, k), state = LIVE_STATE
+    words[(LAYOUT.threads[index, head][k] - BASE - TABLE_SIZE) // 4 + 19] = state
+    data = bytearray(WAITS)
+    for field, value in BOUND_WRITES.items():
+        at = 28 * BOUND_RECORD + 4 * FIELD_NAMES.index(field)
+        data[at:at + 4] = value.to_bytes(4, "big")
+    want = [(f"buffer[{k}]", "number", signed(w & 0xFFFFFFFF))
+            for k, w in enumerate(words[:MESSAGE_CHILDREN])]
+    want += [("messages", "text", f"the first {MESSAGE_CHILDREN} of "
+              f"{BOUND_WRITES['count']} shown")] + raw_children(bytes(data), BOUND_RECORD)
+    return bytes(data), want
 
 
 def expected_children(index, live=False, data=WAITS):
